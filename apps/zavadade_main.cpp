@@ -1,0 +1,5 @@
+#include "console/terminal/terminal.h"
+
+int main() {
+  return console::terminal::runInTerminal([] {});
+}

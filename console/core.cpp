@@ -1,0 +1,223 @@
+// Keyboard, clock, sound, random numbers, errors and program hand-over.
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/state.h"
+
+namespace console {
+
+namespace {
+Backend *currentBackend = nullptr;
+constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr double EMPTY_POLL_WAIT = 0.005;
+
+void fetchMapped(ConsoleState &s) {
+  std::deque<std::string> raw;
+  backend().fetchKeys(raw);
+  for (std::string &key : raw) {
+    if (isExtendedKey(key)) {
+      int scan = static_cast<unsigned char>(key[1]);
+      if (scan >= 59 && scan <= 68 && !s.functionKeys[scan - 58].empty()) {
+        for (char ch : s.functionKeys[scan - 58]) {
+          if (s.keys.size() < TYPE_AHEAD_LIMIT) s.keys.emplace_back(1, ch);
+        }
+        continue;
+      }
+    }
+    // Like the PC's type-ahead buffer, keys beyond its size are lost.
+    if (s.keys.size() < TYPE_AHEAD_LIMIT) s.keys.push_back(std::move(key));
+  }
+}
+
+std::string errorName(int number) {
+  static const std::map<int, std::string> names = {
+      {5, "Illegal function call"},   {52, "Bad file name or number"}, {53, "File not found"},
+      {55, "File already open"},      {57, "Device I/O error"},        {61, "Disk full"},
+      {62, "Input past end of file"}, {64, "Bad file name"},           {70, "Permission denied"},
+      {75, "Path/File access error"}, {76, "Path not found"}};
+  auto it = names.find(number);
+  return it == names.end() ? "Unprintable error" : it->second;
+}
+}  // namespace
+
+ConsoleState &state() {
+  static ConsoleState s;
+  return s;
+}
+
+void installBackend(Backend *b) { currentBackend = b; }
+
+Backend &backend() {
+  if (currentBackend == nullptr) currentBackend = &headless::backendInstance();
+  return *currentBackend;
+}
+
+void resetConsoleState() {
+  closeFilesQuietly();
+  ConsoleState &s = state();
+  std::string root = s.fileRoot;
+  std::string programs = s.programDirectory;
+  s = ConsoleState{};
+  s.fileRoot = root;
+  s.programDirectory = programs;
+}
+
+ConsoleError::ConsoleError(int errorNumber, const std::string &what)
+    : std::runtime_error("console error " + std::to_string(errorNumber) + ": " + what),
+      number(errorNumber),
+      detail(what) {}
+
+// ---- keyboard -------------------------------------------------------------
+
+std::string pollKey() {
+  ConsoleState &s = state();
+  fetchMapped(s);
+  if (s.keys.empty()) {
+    Backend &b = backend();
+    b.present(s.screen);
+    b.idle(EMPTY_POLL_WAIT);
+    fetchMapped(s);
+    if (s.keys.empty()) return "";
+  }
+  std::string key = std::move(s.keys.front());
+  s.keys.pop_front();
+  return key;
+}
+
+void flushKeys() {
+  ConsoleState &s = state();
+  do {
+    s.keys.clear();
+    fetchMapped(s);
+  } while (!s.keys.empty());
+}
+
+void setFunctionKey(int n, const std::string &text) {
+  if (n < 1 || n > 10) raiseError(ERR_ILLEGAL_FUNCTION_CALL, "function key " + std::to_string(n));
+  state().functionKeys[n] = text;
+}
+
+// ---- clock and sound ---------------------------------------------------------
+
+double clockSeconds() {
+  ConsoleState &s = state();
+  Backend &b = backend();
+  double t = std::floor(b.now() * CLOCK_STEPS_PER_SECOND) / CLOCK_STEPS_PER_SECOND;
+  if (t == s.lastClock) {
+    // Someone is waiting on the clock: let the backend rest until it moves.
+    if (++s.sameClockReads >= 2) {
+      b.present(s.screen);
+      double next = (std::floor(b.now() * CLOCK_STEPS_PER_SECOND) + 1.0) / CLOCK_STEPS_PER_SECOND;
+      b.idle(std::max(0.0, next - b.now()));
+      t = std::floor(b.now() * CLOCK_STEPS_PER_SECOND) / CLOCK_STEPS_PER_SECOND;
+    }
+  }
+  if (t != s.lastClock) s.sameClockReads = 0;
+  s.lastClock = t;
+  return t;
+}
+
+void tone(double frequency, double ticks) {
+  if (ticks <= 0) return;
+  double seconds = ticks / CLOCK_STEPS_PER_SECOND;
+  Backend &b = backend();
+  ConsoleState &s = state();
+  b.present(s.screen);
+  b.startTone(frequency, seconds);
+  double start = b.now();
+  for (;;) {
+    double t = b.now();
+    if (t < start) t += SECONDS_PER_DAY;
+    double left = seconds - (t - start);
+    if (left <= 0) break;
+    b.idle(left);
+  }
+  b.stopTone();
+}
+
+void beep() { backend().bell(); }
+
+// ---- random numbers --------------------------------------------------------
+
+void seedRandom(double seed) {
+  state().random.seed(static_cast<std::uint32_t>(std::llround(std::fabs(seed) * 65536.0) & 0xFFFFFFFFu));
+}
+
+double randomUnit() { return static_cast<double>(state().random() & 0xFFFFFFu) / 16777216.0; }
+
+int readBiosByte(int segment, int offset) {
+  if (segment == 64 && offset == 16) return backend().monochrome() ? 0x30 : 0x20;
+  return 0;
+}
+
+// ---- errors ------------------------------------------------------------------
+
+void onError(ErrorHandler handler) { state().errorHandler = std::move(handler); }
+
+bool errorHandlerInstalled() { return static_cast<bool>(state().errorHandler); }
+
+void raiseError(int errorNumber, const std::string &detail) { throw ConsoleError(errorNumber, detail); }
+
+void handleError(const ConsoleError &e) {
+  ConsoleState &s = state();
+  if (!s.errorHandler || s.insideHandler) reportAndEnd(e);
+  s.insideHandler = true;
+  ErrorHandler handler = s.errorHandler;  // the handler may install another
+  try {
+    handler(e.number);
+  } catch (const ConsoleError &inner) {
+    s.insideHandler = false;
+    reportAndEnd(inner);
+  } catch (...) {
+    s.insideHandler = false;
+    throw;
+  }
+  s.insideHandler = false;
+}
+
+void reportAndEnd(const ConsoleError &e) {
+  closeFilesQuietly();
+  state().report = "Error " + std::to_string(e.number) + ": " + errorName(e.number) +
+                   (e.detail.empty() ? "" : " (" + e.detail + ")");
+  throw ProgramEnded{1, ""};
+}
+
+const std::string &finalReport() { return state().report; }
+
+// ---- program hand-over ---------------------------------------------------------
+
+void setProgramDirectory(const std::string &directory) { state().programDirectory = directory; }
+
+void runProgram(const std::string &name) {
+  std::string base = name;
+  if (base.size() > 4) {
+    std::string ext = base.substr(base.size() - 4);
+    for (char &c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".exe") base.resize(base.size() - 4);
+  }
+  if (base.empty() || base.find('/') != std::string::npos) raiseError(ERR_BAD_FILE_NAME, name);
+  std::string directory = state().programDirectory;
+  if (directory.empty()) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    directory = ec ? "." : self.parent_path().string();
+  }
+  std::string path = directory + "/" + base;
+  if (::access(path.c_str(), X_OK) != 0) raiseError(ERR_FILE_NOT_FOUND, name);
+  closeFilesQuietly();
+  throw ProgramEnded{0, path};
+}
+
+void endProgram() {
+  closeFilesQuietly();
+  throw ProgramEnded{0, ""};
+}
+
+}  // namespace console

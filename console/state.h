@@ -1,0 +1,41 @@
+// Internal state of the console core, shared by its source files.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace console {
+
+inline constexpr std::size_t TYPE_AHEAD_LIMIT = 15;
+
+struct ConsoleState {
+  ScreenModel screen;
+  std::deque<std::string> keys;
+  std::string functionKeys[11];
+  ErrorHandler errorHandler;
+  bool insideHandler = false;
+  std::string report;
+  std::mt19937 random{12345u};
+  double lastClock = -1.0;
+  int sameClockReads = 0;
+  // Files.
+  bool inputOpen = false;
+  std::string inputName;
+  std::string inputData;
+  std::size_t inputPos = 0;
+  std::FILE *output = nullptr;
+  std::string outputName;      // the target
+  std::string outputTempName;  // written here, renamed into place on close
+  std::string fileRoot;
+  std::string programDirectory;
+};
+
+ConsoleState &state();
+void closeFilesQuietly();
+
+}  // namespace console
