@@ -1,0 +1,36 @@
+// Run state of the game: kept in memory for the run, never stored.
+#pragma once
+
+#include <string>
+
+namespace twf {
+
+inline constexpr int LEVEL_ROWS = 22;
+
+struct LevelStart {
+  int playerRow = 0, playerCol = 0;
+  int enemyRow[4] = {0, 0, 0, 0};  // index 1-3
+  int enemyCol[4] = {0, 0, 0, 0};
+  int plansLeft = 0;
+};
+
+struct RunState {
+  std::string selectedLevelText;  // the dialog's number field
+  std::string highestLevelText;   // the dialog's "Highest Level" field
+  bool randomMode = false;
+  int levelNumber = 0;
+  std::string levelNumberText;
+  std::string levelFileNameText;
+  double score = 0;
+  bool levelFileOpening = false;
+  bool suppressCollectSound = false;
+  bool newScorePending = false;
+  // The level as loaded, for the reveal and a repeat.
+  std::string rows[LEVEL_ROWS + 1];  // index 1-22, shown from column 2
+  std::string title;
+  LevelStart levelStart;
+};
+
+extern RunState run;
+
+}  // namespace twf
