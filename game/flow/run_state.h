@@ -31,6 +31,6 @@ struct RunState {
   LevelStart levelStart;
 };
 
-extern RunState run;
+extern RunState runState;
 
 }  // namespace twf
