@@ -38,8 +38,8 @@ std::string numberText(double value) {
     if (nd <= exp10 + 1) {
       body = digits + std::string(static_cast<std::size_t>(exp10 + 1 - nd), '0');
     } else {
-      body = digits.substr(0, static_cast<std::size_t>(exp10 + 1)) + "." +
-             digits.substr(static_cast<std::size_t>(exp10 + 1));
+      auto intDigits = static_cast<std::size_t>(exp10) + 1;
+      body = digits.substr(0, intDigits) + "." + digits.substr(intDigits);
     }
   } else if (exp10 < 0 && (-exp10 - 1) + nd <= 7) {
     body = "." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
