@@ -1,0 +1,46 @@
+# Debian packages the build and the tests need; sourced by ./play and ./test.
+# Add a package here and both scripts install it.
+TWF_PACKAGES=(cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev pkg-config)
+
+twf_package_installed() {
+  dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed'
+}
+
+# Installs what is missing when run as root; otherwise prints the command
+# and fails.
+twf_ensure_packages() {
+  if ! command -v dpkg >/dev/null 2>&1; then
+    echo "No dpkg here: make sure these are installed: ${TWF_PACKAGES[*]}" >&2
+    return 0
+  fi
+  local missing=() package
+  for package in "${TWF_PACKAGES[@]}"; do
+    twf_package_installed "$package" || missing+=("$package")
+  done
+  if ((${#missing[@]} == 0)); then
+    return 0
+  fi
+  if [[ $(id -u) -eq 0 ]]; then
+    apt-get update && apt-get install -y "${missing[@]}"
+  else
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+TWF_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# build/ unless TWF_BUILD_DIR names another (a developer's own build tree).
+TWF_BUILD_DIR=${TWF_BUILD_DIR:-$TWF_ROOT/build}
+
+# Configures and builds TWF_BUILD_DIR (optimised, with debug info); extra
+# arguments are build targets.
+twf_build() {
+  cmake -S "$TWF_ROOT" -B "$TWF_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  local targets=() target
+  for target in "$@"; do
+    targets+=(--target "$target")
+  done
+  cmake --build "$TWF_BUILD_DIR" -j "$(nproc)" "${targets[@]}"
+}
