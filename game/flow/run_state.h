@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace twf {
+#include "common/level_file.h"
 
-inline constexpr int LEVEL_ROWS = 22;
+namespace twf {
 
 struct LevelStart {
   int playerRow = 0, playerCol = 0;
