@@ -1,5 +1,6 @@
 #include "console/terminal/terminal.h"
+#include "game/shell/start_game.h"
 
 int main() {
-  return console::terminal::runInTerminal([] {});
+  return console::terminal::runInTerminal([] { twf::startGame(); });
 }

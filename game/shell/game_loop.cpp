@@ -1,0 +1,52 @@
+#include <stdexcept>
+#include <string>
+
+#include "console/console.h"
+#include "game/flow/screens.h"
+#include "game/shell/delay_dialog.h"
+#include "game/shell/main_menu.h"
+
+namespace twf {
+
+Screen runScreen(Screen screen) {
+  switch (screen) {
+    case Screen::MainMenuFull:
+      return enterMainMenu();
+    case Screen::MainMenuHandler:
+      return enterMainMenuHandler();
+    case Screen::MainMenuDraw:
+      return runMainMenu();
+    case Screen::ConfirmExit:
+      return confirmExit();
+    case Screen::ChangeDelay:
+      return changeDelay();
+    case Screen::RunEditor:
+      goToLevelCreator();
+    default:
+      break;
+  }
+  throw std::logic_error("no screen function for screen " + std::to_string(static_cast<int>(screen)));
+}
+
+void runGame(Screen first) {
+  Screen next = first;
+  for (;;) {
+    try {
+      next = runScreen(next);
+    } catch (const LeavePlay &leave) {
+      next = leave.next;
+    } catch (const console::ConsoleError &e) {
+      try {
+        console::handleError(e);
+      } catch (const LeavePlay &leave) {
+        next = leave.next;
+        continue;
+      }
+      // The game's handler always goes on elsewhere; one that returned would
+      // repeat the failing screen for ever.
+      console::reportAndEnd(e);
+    }
+  }
+}
+
+}  // namespace twf
