@@ -1,5 +1,6 @@
 #include "console/terminal/terminal.h"
+#include "editor/editor_loop.h"
 
 int main() {
-  return console::terminal::runInTerminal([] {});
+  return console::terminal::runInTerminal([] { twf::runEditor(); });
 }

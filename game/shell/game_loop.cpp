@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "game/flow/screens.h"
 #include "game/shell/delay_dialog.h"
+#include "game/shell/high_scores.h"
 #include "game/shell/main_menu.h"
 
 namespace twf {
@@ -20,6 +21,8 @@ Screen runScreen(Screen screen) {
       return confirmExit();
     case Screen::ChangeDelay:
       return changeDelay();
+    case Screen::HighScores:
+      return showHighScores();
     case Screen::RunEditor:
       goToLevelCreator();
     default:

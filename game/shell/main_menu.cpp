@@ -70,6 +70,7 @@ void drawMainMenu() {
 std::optional<Screen> menuChoice(const std::string &key) {
   if (key == "2") return Screen::ChangeDelay;
   if (key == "3") return Screen::RunEditor;
+  if (key == "4") return Screen::HighScores;
   if (key == "5") return Screen::ConfirmExit;
   return std::nullopt;
 }

@@ -1,0 +1,58 @@
+#include "game/shell/high_scores.h"
+
+#include "common/settings.h"
+#include "console/console.h"
+#include "game/shell/high_score_table.h"
+
+namespace twf {
+namespace {
+
+constexpr int ERASING_COLOR = 18;  // green, blinking
+constexpr int ERASING_BACKGROUND = 1;
+
+std::string highScoreFile() { return settings.pathPrefix + HIGH_SCORE_FILE_NAME; }
+
+}  // namespace
+
+int placeNewScore(double score) {
+  HighScoreEntry *entries = highScores.entries;
+  HighScoreEntry fresh{" ", console::numberText(score)};
+  for (int k = 1; k <= HIGH_SCORE_ENTRIES; ++k) {
+    if (score == scoreValue(entries[k])) {
+      entries[k] = fresh;
+      return k;
+    }
+  }
+  int slot = 1;
+  for (int k = HIGH_SCORE_ENTRIES - 1; k >= 1; --k) {
+    if (score < scoreValue(entries[k])) {
+      slot = k + 1;
+      break;
+    }
+  }
+  for (int k = HIGH_SCORE_ENTRIES; k > slot; --k) entries[k] = entries[k - 1];
+  entries[slot] = fresh;
+  return slot;
+}
+
+void saveHighScores() {
+  console::openOutput(highScoreFile());
+  for (int k = 1; k <= HIGH_SCORE_ENTRIES; ++k) {
+    console::writeRecord(highScores.entries[k].name);
+    console::writeRecord(highScores.entries[k].scoreText);
+  }
+  console::closeFile();
+}
+
+void eraseHighScores() {
+  console::openOutput(highScoreFile());
+  console::clearScreen();
+  console::setColor(ERASING_COLOR, ERASING_BACKGROUND);
+  console::setCursor(1, 1);
+  console::writeLine("Erasing.....");
+  for (int line = 1; line <= 2 * HIGH_SCORE_ENTRIES; ++line) console::writeRecord(" ");
+  console::closeFile();
+  loadHighScores();
+}
+
+}  // namespace twf

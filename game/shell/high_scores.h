@@ -1,0 +1,30 @@
+// The high-score screen and the changes it makes to the table and "high".
+#pragma once
+
+#include "game/flow/screens.h"
+
+namespace twf {
+
+inline constexpr int MAX_NAME_LENGTH = 30;
+// The longest score text the table accepts as genuine: a space and seven
+// digits, more than any real game reaches. Longer texts were edited by hand.
+inline constexpr int MAX_SCORE_TEXT_LENGTH = 8;
+
+// Viewing mode, or new-entry mode for runState.score when
+// runState.newScorePending is set (it is cleared here). Returns one of the
+// main menu's entries.
+Screen showHighScores();
+
+// Puts score into highScores with an empty name and returns its slot 1-5.
+// An equal score takes that entry's place; otherwise the lower entries move
+// down and the fifth is lost. The score must qualify.
+int placeNewScore(double score);
+
+// Writes the five entries to settings.pathPrefix + "high".
+void saveHighScores();
+
+// Writes ten single-space lines to settings.pathPrefix + "high" with the
+// "Erasing....." screen shown while the file is open, then reads it back.
+void eraseHighScores();
+
+}  // namespace twf

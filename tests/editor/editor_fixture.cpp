@@ -1,0 +1,116 @@
+#include "tests/editor/editor_fixture.h"
+
+#include "common/display.h"
+#include "common/field_editor.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "editor/editor_loop.h"
+#include "editor/editor_state.h"
+#include "editor/leave_commands.h"
+#include "game/engine/play_state.h"
+
+namespace twf::test {
+namespace {
+
+namespace hl = console::headless;
+
+// Enough entries for the start-up read, with the numbers the editor meets.
+std::string errorsDoc() {
+  std::string doc;
+  const char *known[] = {"53,File not found", "76,Path not found", "70,Permission denied",
+                         "75,Path/File access error", "62,Input past end of file"};
+  for (const char *entry : known) doc += std::string(entry) + "\r\n";
+  for (int n = 1; n <= 51 - 5; ++n) doc += std::to_string(n) + ",Message " + std::to_string(n) + "\r\n";
+  return doc;
+}
+
+std::string rowBytes(const std::string &utf8) {
+  std::string row = " " + console::cp437(utf8);
+  row.resize(LEVEL_ROW_LENGTH, ' ');
+  return row;
+}
+
+}  // namespace
+
+void EditorTest::SetUp() {
+  hl::reset(43200.0, dir.path());
+  hl::setIdleLimit(900);
+  editor = EditorState{};
+  switches = PlaySwitches{};
+  display = Display{};
+  insertMode = false;
+  cursorGlyph.clear();
+  lastKey.clear();
+  dir.write("errors.doc", errorsDoc());
+  nextKeyAt = hl::now();
+  hl::setKeySource([this]() -> std::string {
+    // Leave a scheduled script time to finish its last action.
+    if (!hl::keysPending() && hl::now() >= nextKeyAt) throw OutOfKeys{};
+    return "";
+  });
+}
+
+void EditorTest::startEditor() { twf::startEditor(); }
+
+void EditorTest::keys(const std::vector<std::string> &list, double spacing) {
+  double at = std::max(nextKeyAt, hl::now());
+  for (const std::string &key : list) {
+    if (spacing > 0) at += spacing;
+    hl::scheduleKey(key, at);
+  }
+  // A spaced script stops one step after its last key.
+  nextKeyAt = at + spacing;
+}
+
+bool EditorTest::runUntilOutOfKeys() {
+  try {
+    for (;;) editingTurn();
+  } catch (const OutOfKeys &) {
+    return false;
+  } catch (const console::ProgramEnded &end) {
+    nextProgram = end.nextProgram;
+    return true;
+  }
+}
+
+void EditorTest::setLevel(const std::vector<std::string> &rowsUtf8) {
+  LevelData &level = editor.level;
+  for (int i = 1; i <= LEVEL_ROWS; ++i) {
+    level.rows[i] = rowBytes(i <= static_cast<int>(rowsUtf8.size()) ? rowsUtf8[i - 1] : "");
+    for (int col = 1; col <= LEVEL_ROW_LENGTH; ++col) {
+      char c = level.rows[i][col - 1];
+      if (c == '#') {
+        level.playerRow = i + 1;
+        level.playerCol = col;
+        editor.playerPlaced = true;
+      } else if (c == '*') {
+        ++editor.enemyCount;
+        level.enemyRow[editor.enemyCount] = i + 1;
+        level.enemyCol[editor.enemyCount] = col;
+      } else if (c == '\xFE') {
+        ++level.planCount;
+      }
+    }
+  }
+  editor.modified = true;
+  rebuildEditingScreen();
+}
+
+std::string shownAt(int row, int col, int length) {
+  return console::utf8FromCp437(hl::textAt(row, col, length));
+}
+
+int fgAt(int row, int col) { return console::screen().cells[row - 1][col - 1].fg; }
+int bgAt(int row, int col) { return console::screen().cells[row - 1][col - 1].bg; }
+
+std::string levelFileBytes(const std::vector<std::string> &rowsUtf8, const std::vector<int> &numbers,
+                           const std::string &title) {
+  std::string bytes = "\x05\r\n";
+  for (int i = 0; i < LEVEL_ROWS; ++i) {
+    bytes += rowBytes(i < static_cast<int>(rowsUtf8.size()) ? rowsUtf8[i] : "") + "\r\n";
+  }
+  for (int n : numbers) bytes += " " + std::to_string(n) + " \r\n";
+  return bytes + title + "\r\n";
+}
+
+}  // namespace twf::test

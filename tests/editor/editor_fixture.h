@@ -1,0 +1,51 @@
+// A headless level editor in a scratch directory, driven by scripted keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace twf::test {
+
+// Thrown by the keyboard once the script is used up and the editor polls
+// an empty keyboard again.
+struct OutOfKeys {};
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // The editor's start-up (display, messages, start state, full screen).
+  void startEditor();
+  // Keys typed ahead now (spacing 0), or one every `spacing` virtual seconds
+  // from now on, after the keys scheduled before.
+  void keys(const std::vector<std::string> &keys, double spacing = 0);
+  void text(const std::string &typed) { keys(std::vector<std::string>(1, typed)); }
+  // Editing turns until the script is used up. True when the program ended
+  // (nextProgram then holds what it handed over to).
+  bool runUntilOutOfKeys();
+  // Puts a level into the editor as if it had been drawn, and rebuilds the
+  // editing screen. Rows are UTF-8, from screen row 2, column 2 on; "#", "*"
+  // and "■" enter the player, the enemy slots (in reading order) and the
+  // plan count.
+  void setLevel(const std::vector<std::string> &rowsUtf8);
+
+  TempDir dir;
+  double nextKeyAt = 0;  // time of the last scheduled key
+  std::string nextProgram;
+};
+
+// Screen read-back: text as UTF-8, and a cell's colours.
+std::string shownAt(int row, int col, int length);
+int fgAt(int row, int col);
+int bgAt(int row, int col);
+
+// A level file's 33 lines, as the editor writes them; rows from screen
+// row 2, column 2 on (UTF-8).
+std::string levelFileBytes(const std::vector<std::string> &rowsUtf8, const std::vector<int> &numbers,
+                           const std::string &title);
+
+}  // namespace twf::test
