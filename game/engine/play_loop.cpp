@@ -73,19 +73,7 @@ void mainLoopPass() {
     redrawStep();
     return;
   }
-  drawCell(play.playerRow, play.playerCol, play.underPlayer, display.tileColor);
-  console::setColor(display.textColor, 0);
-  if (play.lastKey == KEY_LEFT) {
-    stepSideways(-1);
-  } else if (play.lastKey == KEY_RIGHT) {
-    stepSideways(+1);
-  } else if (play.lastKey == KEY_UP) {
-    climbUp();
-  } else if (play.lastKey == KEY_DOWN) {
-    climbDown();
-  } else {
-    redrawStep();
-  }
+  playerAction(play.lastKey);
 }
 
 }  // namespace
@@ -111,6 +99,22 @@ bool toggleSwitchKey(const std::string &key) {
     return false;
   }
   return true;
+}
+
+void playerAction(const std::string &key) {
+  drawCell(play.playerRow, play.playerCol, play.underPlayer, display.tileColor);
+  console::setColor(display.textColor, 0);
+  if (key == KEY_LEFT) {
+    stepSideways(-1);
+  } else if (key == KEY_RIGHT) {
+    stepSideways(+1);
+  } else if (key == KEY_UP) {
+    climbUp();
+  } else if (key == KEY_DOWN) {
+    climbDown();
+  } else {
+    redrawStep();
+  }
 }
 
 void playLevel() {

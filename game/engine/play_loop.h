@@ -21,6 +21,11 @@ inline constexpr int DIM_COLOR = 7;
 // is left only through a policy hook that throws (caught, last plan, Esc).
 [[noreturn]] void playLevel();
 
+// A key that moves the player (also test play's): underPlayer is written
+// back at the player's cell in tileColor, textColor is set, and Left, Right,
+// Up and Down go to their moves; any other key ends in the redraw step.
+void playerAction(const std::string &key);
+
 // Ends every player action that does not end otherwise: the player's glyph
 // in textColor, the lantern in dark mode, the policy's redrawPause, then
 // settlePlayer.

@@ -38,4 +38,9 @@ struct PlaySwitches {
 extern PlayState play;
 extern PlaySwitches switches;
 
+// Forgets a player action that was cut short by leaving play (the last plan
+// or a catch in mid-jump, mid-fall or mid-slide), so that the next level
+// starts with no jump running, no drop requested and slideTone at rest.
+void clearActionState();
+
 }  // namespace twf

@@ -1,0 +1,7 @@
+#include "game/flow/run_state.h"
+
+namespace twf {
+
+RunState runState;
+
+}  // namespace twf
