@@ -2,10 +2,13 @@
 #include <string>
 
 #include "console/console.h"
+#include "game/flow/game_over.h"
 #include "game/flow/screens.h"
+#include "game/flow/start_level.h"
 #include "game/shell/delay_dialog.h"
 #include "game/shell/high_scores.h"
 #include "game/shell/main_menu.h"
+#include "game/shell/path_dialog.h"
 
 namespace twf {
 
@@ -21,8 +24,18 @@ Screen runScreen(Screen screen) {
       return confirmExit();
     case Screen::ChangeDelay:
       return changeDelay();
+    case Screen::ChangePath:
+      return changePath();
     case Screen::HighScores:
       return showHighScores();
+    case Screen::StartLevel:
+      return startLevel();
+    case Screen::PlayLevel:
+      playLevelScreen();
+    case Screen::EndRun:
+      return endRun();
+    case Screen::EndRunScoreCheck:
+      return endRunScoreCheck();
     case Screen::RunEditor:
       goToLevelCreator();
     default:
