@@ -1,0 +1,7 @@
+#include "intro/intro_state.h"
+
+namespace twf {
+
+IntroState intro;
+
+}  // namespace twf
