@@ -1,0 +1,54 @@
+#include "tools/check/check_command.h"
+
+#include <cstdlib>
+
+#include "tools/check/level_check.h"
+
+namespace twf {
+
+namespace {
+
+const char *const USAGE =
+    "usage: twfcheck [--route] [--limit STATES] FILE...\n"
+    "Checks that all the plans of each level file can be taken in one run.\n"
+    "Exit status 0 only when every file can be completed.\n";
+
+}  // namespace
+
+int runCheckCommand(const std::vector<std::string> &args, std::string &out, std::string &err) {
+  bool showRoute = false;
+  CheckLimits limits;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    if (arg == "--route") {
+      showRoute = true;
+    } else if (arg == "--limit" && i + 1 < args.size()) {
+      char *end = nullptr;
+      limits.maxStates = std::strtol(args[++i].c_str(), &end, 10);
+      if (*end != '\0' || limits.maxStates <= 0) {
+        err += USAGE;
+        return 2;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      err += USAGE;
+      return 2;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) {
+    err += USAGE;
+    return 2;
+  }
+  int status = 0;
+  for (const std::string &file : files) {
+    LevelCheck check = checkLevelFile(file, limits);
+    out += describeCheck(check);
+    if (showRoute && check.allPlansInOneRun) out += "  route: " + describeRoute(check.route) + "\n";
+    if (!check.completable()) status = 1;
+  }
+  return status;
+}
+
+}  // namespace twf

@@ -1,0 +1,80 @@
+// The checker's report as text.
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "tools/check/level_check.h"
+
+namespace twf {
+
+namespace {
+
+std::string cellText(const CellPos &cell) {
+  return "row " + std::to_string(cell.row) + " column " + std::to_string(cell.col);
+}
+
+std::string verdict(const LevelCheck &c) {
+  if (c.completable()) return "can be completed";
+  if (c.stoppedAtLimit) return "not proven: the search stopped at its limit of states";
+  return "cannot be completed";
+}
+
+std::string planLine(const LevelCheck &c) {
+  int total = static_cast<int>(c.plans.size());
+  std::string line = "  plans: " + std::to_string(total) + " in the picture, " +
+                     std::to_string(c.planCountInFile) + " counted on line 32";
+  if (!c.planCountMatches()) line += " (they must agree)";
+  line += "; ";
+  if (c.allPlansInOneRun) {
+    line += total == 1 ? "it can be taken" : "all can be taken in one run";
+  } else {
+    line += std::to_string(c.plansReached()) + " of " + std::to_string(total) + " can be reached";
+    if (c.plansReached() == total && total > 0) line += ", but not all in one run";
+  }
+  return line + "\n";
+}
+
+std::string unreachedLine(const LevelCheck &c) {
+  std::string cells;
+  for (std::size_t i = 0; i < c.plans.size(); ++i) {
+    if (c.planReached[i]) continue;
+    cells += (cells.empty() ? "" : ", ") + cellText(c.plans[i]);
+  }
+  return cells.empty() ? "" : "  not reached: " + cells + "\n";
+}
+
+std::string enemyLine(const LevelCheck &c) {
+  if (c.touchingEnemies.empty()) return "  enemies: none starts next to the player\n";
+  std::string names;
+  for (int k : c.touchingEnemies) names += (names.empty() ? "" : " and ") + std::to_string(k);
+  return "  enemies: " + std::string(c.touchingEnemies.size() == 1 ? "enemy " : "enemies ") + names +
+         " start touching the player at " + cellText(c.player) + " (instant death)\n";
+}
+
+}  // namespace
+
+std::string describeCheck(const LevelCheck &c) {
+  if (!c.error.empty()) return c.file + ": " + c.error + "\n";
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", c.seconds);
+  return c.file + " \"" + console::utf8FromCp437(c.title) + "\": " + verdict(c) + "\n" + planLine(c) +
+         unreachedLine(c) + enemyLine(c) + "  states explored: " + std::to_string(c.statesExplored) + " in " +
+         seconds + " s\n";
+}
+
+std::string describeRoute(const std::vector<RouteStep> &route) {
+  std::string text;
+  for (std::size_t i = 0; i < route.size();) {
+    std::size_t j = i;
+    while (j < route.size() && route[j] == route[i]) ++j;
+    std::string step(1, route[i].key);
+    if (!route[i].jumpKeys.empty()) step += "(" + route[i].jumpKeys + ")";
+    if (!text.empty()) text += ' ';
+    if (j - i > 1) text += std::to_string(j - i);
+    text += step;
+    i = j;
+  }
+  return text;
+}
+
+}  // namespace twf

@@ -1,0 +1,161 @@
+#include "tools/check/level_check.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "common/display.h"
+#include "common/glyphs.h"
+#include "common/level_file.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "game/engine/cells.h"
+#include "game/engine/play_state.h"
+#include "tools/check/state_search.h"
+
+namespace twf {
+
+namespace {
+
+constexpr int FIRST_PLAY_ROW = 2, LAST_PLAY_ROW = 23;
+constexpr int FIRST_PLAY_COL = 2, LAST_PLAY_COL = 79;
+constexpr int FRAME_BOTTOM_ROW = 24;
+
+bool onPlayfield(int row, int col) {
+  return row >= FIRST_PLAY_ROW && row <= LAST_PLAY_ROW && col >= FIRST_PLAY_COL && col <= LAST_PLAY_COL;
+}
+
+std::string cellText(int row, int col) {
+  return "row " + std::to_string(row) + ", column " + std::to_string(col);
+}
+
+std::string readProblem(const console::ConsoleError &e) {
+  switch (e.number) {
+    case console::ERR_FILE_NOT_FOUND:
+      return "no such file";
+    case console::ERR_INPUT_PAST_END:
+      return "the file ends before its 33 lines";
+    case console::ERR_ILLEGAL_FUNCTION_CALL:
+      return "a row line is empty";
+    case 6:
+      return "a number is out of range";
+    case console::ERR_PATH_FILE_ACCESS:
+      return "cannot be opened as a file";
+    case console::ERR_PERMISSION_DENIED:
+      return "permission denied";
+    default:
+      return "cannot be read (console error " + std::to_string(e.number) + ")";
+  }
+}
+
+// What the game would show wrongly or crash on is refused here.
+std::string layoutProblem(const PlayLevelFile &level) {
+  for (int i = 1; i <= LEVEL_ROWS; ++i) {
+    if (level.rows[i].size() > static_cast<std::size_t>(PLAY_ROW_LENGTH)) {
+      return "row line " + std::to_string(i + 1) + " is longer than " + std::to_string(LEVEL_ROW_LENGTH) +
+             " characters";
+    }
+  }
+  if (!onPlayfield(level.playerRow, level.playerCol)) {
+    return "the player's start (" + cellText(level.playerRow, level.playerCol) + ") is off the playfield";
+  }
+  for (int k = 1; k <= 3; ++k) {
+    if (level.enemyRow[k] != 0 && !onPlayfield(level.enemyRow[k], level.enemyCol[k])) {
+      return "enemy " + std::to_string(k) + "'s start (" + cellText(level.enemyRow[k], level.enemyCol[k]) +
+             ") is off the playfield";
+    }
+  }
+  return "";
+}
+
+// The screen as the reveal leaves it: the frame of walls and the 22 rows.
+void layOutLevel(const PlayLevelFile &level) {
+  console::setColor(0, 0);
+  for (int row = 1; row <= LAST_PLAY_ROW; ++row) {
+    drawCell(row, 1, WALL_V);
+    drawCell(row, console::SCREEN_COLS, WALL_V);
+  }
+  drawCell(FRAME_BOTTOM_ROW, 1, std::string(console::SCREEN_COLS - 1, WALL_H));
+  drawCell(1, 1, std::string(console::SCREEN_COLS, WALL_H));
+  console::setColor(display.tileColor, 0);
+  for (int i = 1; i <= LEVEL_ROWS; ++i) drawCell(i + 1, FIRST_PLAY_COL, level.rows[i]);
+}
+
+}  // namespace
+
+int LevelCheck::plansReached() const {
+  return static_cast<int>(std::count(planReached.begin(), planReached.end(), true));
+}
+
+bool LevelCheck::completable() const {
+  return error.empty() && !stoppedAtLimit && allPlansInOneRun && plansReached() == static_cast<int>(plans.size()) &&
+         planCountMatches() && touchingEnemies.empty();
+}
+
+LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
+  auto started = std::chrono::steady_clock::now();
+  LevelCheck check;
+  check.file = name;
+  console::headless::reset();
+  display = Display{};
+  PlayLevelFile level;
+  try {
+    level = readLevelFileForPlay(name);
+  } catch (const console::ProgramEnded &) {
+    check.error = "not a level file (its first line is not the level mark)";
+  } catch (const console::ConsoleError &e) {
+    check.error = readProblem(e);
+  }
+  if (console::fileIsOpen()) console::closeFile();
+  if (check.error.empty()) check.error = layoutProblem(level);
+  if (!check.error.empty()) return check;
+
+  check.title = level.title;
+  check.player = {level.playerRow, level.playerCol};
+  check.planCountInFile = level.plansLeft;
+  for (int k = 1; k <= 3; ++k) {
+    if (level.enemyRow[k] != 0 && std::abs(level.enemyRow[k] - level.playerRow) <= 1 &&
+        std::abs(level.enemyCol[k] - level.playerCol) <= 1) {
+      check.touchingEnemies.push_back(k);
+    }
+  }
+
+  layOutLevel(level);
+  for (int row = FIRST_PLAY_ROW; row <= LAST_PLAY_ROW; ++row) {
+    for (int col = FIRST_PLAY_COL; col <= LAST_PLAY_COL; ++col) {
+      if (cellAt(row, col) == PLAN) check.plans.push_back({row, col});
+    }
+  }
+  // The actors cover their start cells; whatever the picture holds there is
+  // gone when they leave (the enemies are taken away at once).
+  std::vector<CellPos> actorCells{check.player};
+  for (int k = 1; k <= 3; ++k) {
+    if (level.enemyRow[k] != 0) actorCells.push_back({level.enemyRow[k], level.enemyCol[k]});
+  }
+  for (const CellPos &cell : actorCells) drawCell(cell.row, cell.col, SPACE);
+  std::vector<CellPos> collectable;
+  std::vector<std::size_t> collectableIndex;
+  for (std::size_t i = 0; i < check.plans.size(); ++i) {
+    if (std::find(actorCells.begin(), actorCells.end(), check.plans[i]) == actorCells.end()) {
+      collectable.push_back(check.plans[i]);
+      collectableIndex.push_back(i);
+    }
+  }
+
+  check.planReached.assign(check.plans.size(), false);
+  try {
+    SearchResult found = searchStates(collectable, check.player, limits.maxStates);
+    for (std::size_t j = 0; j < collectable.size(); ++j) check.planReached[collectableIndex[j]] = found.reached[j];
+    check.allPlansInOneRun = found.allInOneRun && collectable.size() == check.plans.size();
+    check.statesExplored = found.states;
+    check.stoppedAtLimit = found.stoppedAtLimit;
+    check.route = std::move(found.route);
+  } catch (const std::runtime_error &e) {
+    check.error = e.what();
+  }
+  check.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return check;
+}
+
+}  // namespace twf

@@ -1,0 +1,64 @@
+// The level checker: proves that a level file can be completed by exploring
+// every state the player can reach, with the engine's own rules run on the
+// headless console and the enemies taken away (as in test play).
+//
+// A state is the player's cell, the character under him and the set of
+// plans taken. Each state is expanded by the four arrow keys through the
+// engine's playerAction; a jump branches on Left, Right or no key at each of
+// its key reads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace twf {
+
+struct CellPos {
+  int row = 0, col = 0;
+  bool operator==(const CellPos &) const = default;
+};
+
+// One player action on a route: the play loop's key ("L", "R", "U" or "D")
+// and, for a jump, the key given at each of its key reads, "L", "R" or "-"
+// for none (trailing "-" left out).
+struct RouteStep {
+  char key = '-';
+  std::string jumpKeys;
+  bool operator==(const RouteStep &) const = default;
+};
+
+struct LevelCheck {
+  std::string file;
+  std::string error;  // why the file could not be checked; empty when it was
+  std::string title;
+  CellPos player;
+  int planCountInFile = 0;        // line 32
+  std::vector<CellPos> plans;     // every "■" of the picture, row by row
+  std::vector<bool> planReached;  // by index into plans
+  bool allPlansInOneRun = false;  // some reachable state has taken every plan
+  std::vector<int> touchingEnemies;  // enemies whose start touches the player's
+  long statesExplored = 0;
+  bool stoppedAtLimit = false;  // the search gave up before it was done
+  double seconds = 0;
+  std::vector<RouteStep> route;  // from the start to the state with every plan taken
+
+  int plansReached() const;
+  bool planCountMatches() const { return planCountInFile == static_cast<int>(plans.size()); }
+  // Every plan taken in one run, the count right, no enemy at the start.
+  bool completable() const;
+};
+
+struct CheckLimits {
+  long maxStates = 1000000;
+};
+
+LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits = {});
+
+// The report twfcheck prints for one file, ending with a newline: one line
+// when the file could not be checked.
+std::string describeCheck(const LevelCheck &check);
+
+// A route as text: "3R U(-R) D", repeated steps counted.
+std::string describeRoute(const std::vector<RouteStep> &route);
+
+}  // namespace twf

@@ -1,0 +1,339 @@
+#include "tools/check/state_search.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "common/glyphs.h"
+#include "common/keys.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "game/engine/cells.h"
+#include "game/engine/play_loop.h"
+#include "game/engine/play_policy.h"
+#include "game/engine/play_state.h"
+#include "game/engine/player_moves.h"
+
+namespace twf {
+
+namespace {
+
+using Bits = std::vector<std::uint64_t>;
+
+struct BitsHash {
+  std::size_t operator()(const Bits &bits) const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint64_t word : bits) {
+      h ^= word;
+      h *= 1099511628211ull;
+      h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+
+bool hasBit(const Bits &bits, std::size_t i) { return (bits[i / 64] >> (i % 64)) & 1u; }
+void setBit(Bits &bits, std::size_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); }
+
+// Thrown out of the engine by the search's policy hooks.
+struct JumpAlreadyExplored {};
+struct CaughtDuringSearch {};
+
+// No action of a level inside its frame takes this many steps.
+constexpr long MAX_TICKS_PER_ACTION = 100000;
+// plansLeft during the search: never reaches 0, so nothing ends play.
+constexpr int PLANS_LEFT_DURING_SEARCH = 1 << 30;
+
+struct Node {
+  int row, col;
+  char under;
+  int planSet;
+  int parent;
+  RouteStep step;
+};
+
+enum class RunEnd { Settled, Pruned, Caught };
+
+struct RunOutcome {
+  RunEnd end = RunEnd::Settled;
+  int row = 0, col = 0;
+  char under = SPACE;
+  int planSet = 0;
+};
+
+struct Search {
+  std::vector<CellPos> plans;
+  std::unordered_map<int, std::size_t> planIndex;  // by cellKey
+  std::vector<std::string> baseRows;               // index: screen row; columns from 0
+  std::vector<Bits> planSets;
+  std::vector<int> planSetSizes;
+  std::unordered_map<Bits, int, BitsHash> planSetIds;
+  std::vector<Node> nodes;
+  std::unordered_map<std::uint64_t, int> nodeIds;
+  std::vector<std::deque<int>> buckets;  // nodes to expand, by plans taken
+  std::unordered_set<std::uint64_t> jumpTicks;
+  Bits shown;  // the plans the screen shows as taken
+  Bits everTaken;
+  int goal = -1;
+
+  // The action being run.
+  int runPlanSet = 0;
+  long ticks = 0;
+  std::string prefix;     // keys given at the jump's first key reads
+  std::string keysSoFar;  // keys given so far in this run
+  std::vector<std::string> branches;
+  std::string pendingKey;
+};
+
+int cellKey(int row, int col) { return row * 128 + col; }
+
+char baseChar(const Search &s, int row, int col) {
+  return s.baseRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+int internPlanSet(Search &s, const Bits &bits) {
+  auto found = s.planSetIds.find(bits);
+  if (found != s.planSetIds.end()) return found->second;
+  int id = static_cast<int>(s.planSets.size());
+  int size = 0;
+  for (std::uint64_t word : bits) size += __builtin_popcountll(word);
+  s.planSets.push_back(bits);
+  s.planSetSizes.push_back(size);
+  s.planSetIds.emplace(bits, id);
+  return id;
+}
+
+void showPlanSet(Search &s, int planSet) {
+  const Bits &target = s.planSets[static_cast<std::size_t>(planSet)];
+  for (std::size_t i = 0; i < s.plans.size(); ++i) {
+    bool taken = hasBit(target, i);
+    if (taken != hasBit(s.shown, i)) drawCell(s.plans[i].row, s.plans[i].col, taken ? SPACE : PLAN);
+  }
+  s.shown = target;
+}
+
+// Redraws the whole playfield for a plan set, after a run that may have left
+// the player's glyph anywhere.
+void redrawPlayfield(Search &s, int planSet) {
+  const Bits &bits = s.planSets[static_cast<std::size_t>(planSet)];
+  for (int row = 2; row <= 23; ++row) {
+    std::string text = s.baseRows[static_cast<std::size_t>(row)].substr(2, 78);
+    for (std::size_t i = 0; i < s.plans.size(); ++i) {
+      if (s.plans[i].row == row && hasBit(bits, i)) text[static_cast<std::size_t>(s.plans[i].col - 2)] = SPACE;
+    }
+    drawCell(row, 2, text);
+  }
+  s.shown = bits;
+}
+
+// The plans taken as the screen shows them now: those of the run's start and
+// every plan cell that no longer shows a plan.
+int planSetOnScreen(Search &s) {
+  if (play.plansLeft == PLANS_LEFT_DURING_SEARCH) return s.runPlanSet;
+  Bits bits = s.planSets[static_cast<std::size_t>(s.runPlanSet)];
+  for (std::size_t i = 0; i < s.plans.size(); ++i) {
+    if (!hasBit(bits, i) && cellAt(s.plans[i].row, s.plans[i].col) != PLAN) setBit(bits, i);
+  }
+  return internPlanSet(s, bits);
+}
+
+// A step of a jump is known by everything its rest depends on: the player's
+// cell (whose character the step has read), what he holds, the jump's height,
+// direction and blocked flag, and the plans taken.
+std::uint64_t jumpTickKey(Search &s) {
+  std::uint64_t key = static_cast<std::uint64_t>(play.playerRow & 31);
+  key |= static_cast<std::uint64_t>(play.playerCol & 127) << 5;
+  key |= static_cast<std::uint64_t>(static_cast<unsigned char>(play.underPlayer)) << 12;
+  key |= static_cast<std::uint64_t>((play.jumpHeight + 64) & 127) << 20;
+  key |= static_cast<std::uint64_t>(play.ascending) << 27;
+  key |= static_cast<std::uint64_t>(play.sideBlocked) << 28;
+  key |= static_cast<std::uint64_t>(planSetOnScreen(s)) << 29;
+  return key;
+}
+
+std::uint64_t nodeKey(int row, int col, char under, int planSet) {
+  return static_cast<std::uint64_t>(row & 31) | static_cast<std::uint64_t>(col & 127) << 5 |
+         static_cast<std::uint64_t>(static_cast<unsigned char>(under)) << 12 |
+         static_cast<std::uint64_t>(planSet) << 20;
+}
+
+const std::string &keyFor(char key) {
+  static const std::string none;
+  switch (key) {
+    case 'L':
+      return KEY_LEFT;
+    case 'R':
+      return KEY_RIGHT;
+    case 'U':
+      return KEY_UP;
+    case 'D':
+      return KEY_DOWN;
+    default:
+      return none;
+  }
+}
+
+// The policy's tick. Outside a jump it only counts. In a jump it chooses the
+// key for the key read that follows the tick: the prefix's key while it
+// lasts, then no key, leaving Left and Right as branches to run later; a
+// step that has been reached before ends the run.
+void searchTick(Search &s) {
+  if (++s.ticks > MAX_TICKS_PER_ACTION) throw std::runtime_error("an action of the player did not end");
+  s.pendingKey.clear();
+  if (!play.jumping) return;
+  std::size_t index = s.keysSoFar.size();
+  char key = '-';
+  if (index < s.prefix.size()) {
+    key = s.prefix[index];
+  } else {
+    if (!s.jumpTicks.insert(jumpTickKey(s)).second) throw JumpAlreadyExplored{};
+    s.branches.push_back(s.keysSoFar + 'L');
+    s.branches.push_back(s.keysSoFar + 'R');
+  }
+  s.keysSoFar += key;
+  s.pendingKey = keyFor(key);
+}
+
+void installSearchPolicy(Search &s) {
+  playPolicy = PlayPolicy{};
+  playPolicy.tick = [&s] { searchTick(s); };
+  playPolicy.caught = [] { throw CaughtDuringSearch{}; };
+  playPolicy.insertPauses = false;
+  playPolicy.lantern = false;
+  switches = PlaySwitches{};
+  switches.soundOff = true;
+  console::headless::setKeySource([&s] { return std::exchange(s.pendingKey, std::string()); });
+}
+
+RunOutcome runAction(Search &s, const Node &from, const std::function<void()> &action, const std::string &prefix) {
+  showPlanSet(s, from.planSet);
+  play = PlayState{};
+  play.playerRow = from.row;
+  play.playerCol = from.col;
+  play.underPlayer = from.under;
+  play.plansLeft = PLANS_LEFT_DURING_SEARCH;
+  s.runPlanSet = from.planSet;
+  s.ticks = 0;
+  s.prefix = prefix;
+  s.keysSoFar.clear();
+  s.pendingKey.clear();
+  RunOutcome out;
+  try {
+    action();
+  } catch (const JumpAlreadyExplored &) {
+    // The player's glyph shows at his cell during the tick; a plan there has
+    // been taken by the step.
+    int row = play.playerRow, col = play.playerCol;
+    drawCell(row, col, s.planIndex.count(cellKey(row, col)) ? SPACE : baseChar(s, row, col));
+    s.shown = s.planSets[static_cast<std::size_t>(planSetOnScreen(s))];
+    out.end = RunEnd::Pruned;
+    return out;
+  } catch (const CaughtDuringSearch &) {
+    redrawPlayfield(s, from.planSet);
+    out.end = RunEnd::Caught;
+    return out;
+  }
+  // As the play loop does before the next action.
+  drawCell(play.playerRow, play.playerCol, play.underPlayer);
+  out.row = play.playerRow;
+  out.col = play.playerCol;
+  out.under = play.underPlayer;
+  out.planSet = planSetOnScreen(s);
+  s.shown = s.planSets[static_cast<std::size_t>(out.planSet)];
+  return out;
+}
+
+void addNode(Search &s, const RunOutcome &out, int parent, RouteStep step) {
+  std::uint64_t key = nodeKey(out.row, out.col, out.under, out.planSet);
+  if (s.nodeIds.count(key)) return;
+  int id = static_cast<int>(s.nodes.size());
+  s.nodes.push_back({out.row, out.col, out.under, out.planSet, parent, std::move(step)});
+  s.nodeIds.emplace(key, id);
+  const Bits &bits = s.planSets[static_cast<std::size_t>(out.planSet)];
+  for (std::size_t w = 0; w < bits.size(); ++w) s.everTaken[w] |= bits[w];
+  int size = s.planSetSizes[static_cast<std::size_t>(out.planSet)];
+  s.buckets[static_cast<std::size_t>(size)].push_back(id);
+  if (size == static_cast<int>(s.plans.size()) && s.goal < 0) s.goal = id;
+}
+
+std::string withoutTrailingNone(std::string keys) {
+  while (!keys.empty() && keys.back() == '-') keys.pop_back();
+  return keys;
+}
+
+// Every outcome of one key from a node: one run, or for a jump one run per
+// branch of its key reads.
+void expand(Search &s, int id) {
+  Node from = s.nodes[static_cast<std::size_t>(id)];
+  for (char key : {'L', 'R', 'U', 'D'}) {
+    s.branches.assign(1, std::string());
+    while (!s.branches.empty()) {
+      std::string prefix = std::move(s.branches.back());
+      s.branches.pop_back();
+      RunOutcome out = runAction(s, from, [key] { playerAction(keyFor(key)); }, prefix);
+      if (out.end == RunEnd::Settled) addNode(s, out, id, RouteStep{key, withoutTrailingNone(s.keysSoFar)});
+    }
+  }
+}
+
+int highestBucket(const Search &s) {
+  for (int size = static_cast<int>(s.buckets.size()) - 1; size >= 0; --size) {
+    if (!s.buckets[static_cast<std::size_t>(size)].empty()) return size;
+  }
+  return -1;
+}
+
+}  // namespace
+
+SearchResult searchStates(const std::vector<CellPos> &plans, CellPos start, long maxStates) {
+  Search s;
+  s.plans = plans;
+  for (std::size_t i = 0; i < plans.size(); ++i) s.planIndex.emplace(cellKey(plans[i].row, plans[i].col), i);
+  s.baseRows.assign(console::SCREEN_ROWS + 1, std::string(console::SCREEN_COLS + 1, SPACE));
+  for (int row = 1; row <= console::SCREEN_ROWS; ++row) {
+    for (int col = 1; col <= console::SCREEN_COLS; ++col) {
+      s.baseRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = cellAt(row, col);
+    }
+  }
+  std::size_t words = (plans.size() + 63) / 64;
+  if (words == 0) words = 1;
+  s.shown.assign(words, 0);
+  s.everTaken.assign(words, 0);
+  internPlanSet(s, s.shown);
+  s.buckets.resize(plans.size() + 1);
+  installSearchPolicy(s);
+
+  // Play begins with the settle step at the start cell.
+  Node begin{start.row, start.col, SPACE, 0, -1, RouteStep{}};
+  RunOutcome first = runAction(s, begin, [] { settlePlayer(); }, "");
+  SearchResult result;
+  if (first.end == RunEnd::Settled) addNode(s, first, -1, RouteStep{});
+  while (s.goal < 0) {
+    int size = highestBucket(s);
+    if (size < 0) break;
+    if (static_cast<long>(s.nodes.size()) >= maxStates) {
+      result.stoppedAtLimit = true;
+      break;
+    }
+    int id = s.buckets[static_cast<std::size_t>(size)].front();
+    s.buckets[static_cast<std::size_t>(size)].pop_front();
+    expand(s, id);
+  }
+  console::headless::setKeySource({});
+
+  result.states = static_cast<long>(s.nodes.size());
+  result.reached.resize(plans.size());
+  for (std::size_t i = 0; i < plans.size(); ++i) result.reached[i] = hasBit(s.everTaken, i);
+  result.allInOneRun = s.goal >= 0;
+  for (int id = s.goal; id >= 0 && s.nodes[static_cast<std::size_t>(id)].parent >= 0;
+       id = s.nodes[static_cast<std::size_t>(id)].parent) {
+    result.route.insert(result.route.begin(), s.nodes[static_cast<std::size_t>(id)].step);
+  }
+  return result;
+}
+
+}  // namespace twf
