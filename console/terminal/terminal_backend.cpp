@@ -1,12 +1,466 @@
-// Placeholder until the ncurses backend lands: runs the body headless.
-#include "console/headless.h"
-#include "console/terminal/terminal.h"
+#define NCURSES_WIDECHAR 1
+#include "console/terminal/terminal_backend.h"
+
+#include <ncursesw/curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "console/terminal/final_screen.h"
+#include "console/terminal/key_decoding.h"
+#include "console/terminal/palette.h"
+#include "console/terminal/restore_on_signal.h"
 
 namespace console::terminal {
+namespace {
 
-int runInTerminal(const std::function<void()> &body) {
-  headless::reset();
-  return headless::run(body).exitStatus;
+// Blinking cells alternate between shown and hidden in phases of this length.
+constexpr double BLINK_PHASE_SECONDS = 0.25;
+// Keys read ahead while the program is busy; the console keeps at most 15.
+constexpr std::size_t PENDING_LIMIT = 64;
+// How long "no input" stays true without asking the terminal again.
+constexpr double RECHECK_SECONDS = 0.001;
+
+// Set by SIGWINCH, next to curses' own handler, which queues KEY_RESIZE.
+volatile std::sig_atomic_t windowChanged = 0;
+struct sigaction cursesWinch {};
+
+void onWindowChange(int signalNumber, siginfo_t *info, void *context) {
+  windowChanged = 1;
+  if ((cursesWinch.sa_flags & SA_SIGINFO) != 0) {
+    if (cursesWinch.sa_sigaction != nullptr) cursesWinch.sa_sigaction(signalNumber, info, context);
+  } else if (cursesWinch.sa_handler != SIG_DFL && cursesWinch.sa_handler != SIG_IGN) {
+    cursesWinch.sa_handler(signalNumber);
+  }
 }
+
+void watchWindowChanges() {
+  struct sigaction action {};
+  action.sa_sigaction = onWindowChange;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_SIGINFO;
+  ::sigaction(SIGWINCH, &action, &cursesWinch);
+}
+
+void stopWatchingWindowChanges() { ::sigaction(SIGWINCH, &cursesWinch, nullptr); }
+
+enum class Colors { None, Ansi8, Ansi16, Xterm256, Direct };
+
+double monotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+bool blinkHiddenAt(double monotonic) {
+  return static_cast<long long>(std::floor(monotonic / BLINK_PHASE_SECONDS)) % 2 == 1;
+}
+
+int colorPairOf(int fg, int bg) { return 1 + fg + 16 * bg; }
+
+// What one screen cell currently shows.
+struct Drawn {
+  Cell cell;
+  bool hidden = false;  // a blinking cell in its off phase
+  bool operator==(const Drawn &) const = default;
+};
+
+// What endwin would send, for the signal handler to send instead (padding
+// marks "$<..>" dropped: a modern terminal needs none).
+std::string restoreSequence() {
+  std::string bytes;
+  for (const char *name : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
+    const char *value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char *>(-1)) continue;
+    std::string text = value;
+    for (std::size_t mark; (mark = text.find("$<")) != std::string::npos;) {
+      std::size_t close = text.find('>', mark);
+      text.erase(mark, close == std::string::npos ? std::string::npos : close - mark + 1);
+    }
+    bytes += text;
+  }
+  return bytes;
+}
+
+void wrapWords(const std::string &text, int width, std::vector<std::string> &lines) {
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+}
+
+class TerminalBackend final : public Backend {
+ public:
+  bool open() {
+    set_escdelay(25);
+    terminalScreen = newterm(nullptr, stdout, stdin);
+    if (terminalScreen == nullptr) {
+      const char *term = std::getenv("TERM");
+      std::fprintf(stderr, "Cannot use the terminal (TERM=%s).\n", term ? term : "");
+      return false;
+    }
+    set_term(terminalScreen);
+    cbreak();  // Ctrl+C still interrupts
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    setUpColors();
+    setUpKeys();
+    setRestoreSequence(restoreSequence());
+    watchWindowChanges();
+    active = true;
+    shadowValid = false;
+    cursorShown = -1;
+    pending.clear();
+    inputEnded = false;
+    clear();
+    return true;
+  }
+
+  double now() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
+  }
+
+  void idle(double maxSeconds) override {
+    double deadline = monotonicSeconds() + std::max(0.0, maxSeconds);
+    for (;;) {
+      refreshBlink();
+      double t = monotonicSeconds();
+      double wait = deadline - t;
+      if (wait <= 0) return;
+      if (blinkingCells > 0) {
+        double nextPhase = (std::floor(t / BLINK_PHASE_SECONDS) + 1.0) * BLINK_PHASE_SECONDS;
+        wait = std::min(wait, nextPhase - t);
+      }
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      int ready = ::poll(&input, 1, static_cast<int>(std::ceil(wait * 1000.0)));
+      if (ready < 0) {
+        if (errno != EINTR) endOfInput();
+        readInput();  // a resize arrives as a key
+        continue;
+      }
+      if (ready == 0) {
+        quietSince = monotonicSeconds();
+        continue;
+      }
+      std::size_t before = pending.size();
+      if (input.revents & POLLIN) {
+        // Readable with nothing to read is how a closed input shows itself.
+        int waiting = 0;
+        bool counted = ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0;
+        if (counted && waiting == 0) endOfInput();
+        if (!readInput() && !counted) endOfInput();
+      }
+      if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) endOfInput();
+      if (pending.size() != before) return;
+    }
+  }
+
+  void fetchKeys(std::deque<std::string> &queue) override {
+    readInput();
+    for (std::string &key : pending) queue.push_back(std::move(key));
+    pending.clear();
+  }
+
+  void present(const ScreenModel &model) override {
+    // A program polling an unchanged screen costs nothing but the compare.
+    if (haveModel && shadowValid && sameScreen(model, lastModel) &&
+        (blinkingCells == 0 || blinkHiddenAt(monotonicSeconds()) == shownPhase)) {
+      return;
+    }
+    lastModel = model;
+    haveModel = true;
+    draw();
+  }
+
+  void startTone(double, double) override {}
+  void stopTone() override {}
+  void bell() override { ::beep(); }
+  bool monochrome() override { return colors == Colors::None; }
+
+  void shutdown(const ScreenModel &model, const std::string &report) override {
+    if (active) {
+      setRestoreSequence("");
+      stopWatchingWindowChanges();
+      endwin();
+      delscreen(terminalScreen);
+      terminalScreen = nullptr;
+      active = false;
+    }
+    std::string text = finalScreenText(model);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+    if (inputEnded) std::fprintf(stderr, "The keyboard input was closed.\n");
+  }
+
+ private:
+  void setUpColors() {
+    const char *noColor = std::getenv("NO_COLOR");
+    colors = Colors::None;
+    if ((noColor != nullptr && *noColor != '\0') || !has_colors()) return;
+    if (start_color() != OK) return;
+    if (COLORS >= 0x1000000 && COLOR_PAIRS > 128) {
+      colors = Colors::Direct;
+    } else if (COLORS >= 256 && COLOR_PAIRS > 128) {
+      colors = Colors::Xterm256;
+    } else if (COLORS >= 16 && COLOR_PAIRS > 128) {
+      colors = Colors::Ansi16;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+      colors = Colors::Ansi8;
+    } else {
+      return;
+    }
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        switch (colors) {
+          case Colors::Direct:
+            init_extended_pair(colorPairOf(fg, bg), static_cast<int>(VGA_RGB[fg]), static_cast<int>(VGA_RGB[bg]));
+            break;
+          case Colors::Xterm256:
+            init_pair(static_cast<short>(colorPairOf(fg, bg)), static_cast<short>(nearestXtermIndex(VGA_RGB[fg])),
+                      static_cast<short>(nearestXtermIndex(VGA_RGB[bg])));
+            break;
+          case Colors::Ansi16:
+            init_pair(static_cast<short>(colorPairOf(fg, bg)), static_cast<short>(ansiOfPc(fg)),
+                      static_cast<short>(ansiOfPc(bg)));
+            break;
+          case Colors::Ansi8:
+            if (fg < 8 && ansi8Pair(fg, bg) > 0) {
+              init_pair(static_cast<short>(ansi8Pair(fg, bg)), static_cast<short>(ansiOfPc(fg)),
+                        static_cast<short>(ansiOfPc(bg)));
+            }
+            break;
+          case Colors::None:
+            break;
+        }
+      }
+    }
+  }
+
+  // With eight colours the bright forms are bold. Pairs run from 1 with
+  // room for all 64 when the terminal has them; with only 63 usable,
+  // black on black gives up its pair (drawn as light grey on black, see
+  // drawCell).
+  int ansi8Pair(int fg, int bg) const {
+    int index = (fg & 7) + 8 * bg;
+    return COLOR_PAIRS > 64 ? index + 1 : index;
+  }
+
+  static bool sameScreen(const ScreenModel &a, const ScreenModel &b) {
+    return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorRow == b.cursorRow &&
+           a.cursorCol == b.cursorCol && a.cursorVisible == b.cursorVisible;
+  }
+
+  // Brings the terminal up to lastModel.
+  void draw() {
+    if (!active) return;
+    if (LINES < SCREEN_ROWS || COLS < SCREEN_COLS) {
+      showSizeMessage();
+      return;
+    }
+    if (sizeMessageShown) {
+      sizeMessageShown = false;
+      shadowValid = false;
+      clear();
+    }
+    bool hiddenPhase = blinkHiddenAt(monotonicSeconds());
+    shownPhase = hiddenPhase;
+    blinkingCells = 0;
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+      for (int c = 0; c < SCREEN_COLS; ++c) {
+        const Cell &cell = lastModel.cells[r][c];
+        bool blinking = cell.fg >= BLINK_BIT;
+        if (blinking) ++blinkingCells;
+        Drawn want{cell, blinking && hiddenPhase};
+        if (shadowValid && shadow[r][c] == want) continue;
+        drawCell(r, c, want);
+        shadow[r][c] = want;
+      }
+    }
+    shadowValid = true;
+    placeCursor(lastModel);
+    refresh();
+  }
+
+  void drawCell(int row, int col, const Drawn &drawn) {
+    const Cell &cell = drawn.cell;
+    int fg = cell.fg & 15;
+    int bg = cell.bg & 7;
+    wchar_t text[2] = {L' ', L'\0'};
+    if (cell.ch != 0 && !drawn.hidden) text[0] = static_cast<wchar_t>(unicodeOfCp437(cell.ch));
+    attr_t attributes = A_NORMAL;
+    int pair = 0;
+    switch (colors) {
+      case Colors::Direct:
+      case Colors::Xterm256:
+      case Colors::Ansi16:
+        pair = colorPairOf(fg, bg);
+        break;
+      case Colors::Ansi8:
+        if (fg >= 8) attributes |= A_BOLD;
+        pair = ansi8Pair(fg, bg);
+        if (pair == 0) {
+          // Black on black without a pair of its own: blank, or dim grey
+          // for dark grey text.
+          pair = ansi8Pair(7, 0);
+          if (fg == 0) text[0] = L' ';
+          attributes = fg == 8 ? A_DIM : A_NORMAL;
+        }
+        break;
+      case Colors::None:
+        // A monochrome screen: light backgrounds reverse, bright text is bold,
+        // text in its background colour does not show.
+        if (fg == bg) text[0] = L' ';
+        if (bg != 0) attributes |= A_REVERSE;
+        if (fg >= 8) attributes |= A_BOLD;
+        break;
+    }
+    cchar_t wide{};
+    setcchar(&wide, text, attributes, static_cast<short>(pair), nullptr);
+    mvadd_wch(row, col, &wide);
+  }
+
+  void placeCursor(const ScreenModel &model) {
+    int row = std::clamp(model.cursorRow, 1, SCREEN_ROWS) - 1;
+    int col = std::clamp(model.cursorCol, 1, SCREEN_COLS) - 1;
+    bool onScreen = model.cursorRow >= 1 && model.cursorRow <= SCREEN_ROWS && model.cursorCol >= 1 &&
+                    model.cursorCol <= SCREEN_COLS;
+    int visible = model.cursorVisible && onScreen ? 1 : 0;
+    if (visible != cursorShown) {
+      curs_set(visible);
+      cursorShown = visible;
+    }
+    move(row, col);
+  }
+
+  void showSizeMessage() {
+    if (sizeMessageShown && messageLines == LINES && messageCols == COLS) return;
+    sizeMessageShown = true;
+    messageLines = LINES;
+    messageCols = COLS;
+    erase();
+    std::vector<std::string> lines;
+    wrapWords("Please make this terminal at least 80 columns wide and 25 rows high.", COLS, lines);
+    wrapWords("It is now " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".", COLS, lines);
+    for (int i = 0; i < static_cast<int>(lines.size()) && i < LINES; ++i) {
+      mvaddnstr(i, 0, lines[static_cast<std::size_t>(i)].c_str(), COLS);
+    }
+    if (cursorShown != 0) {
+      curs_set(0);
+      cursorShown = 0;
+    }
+    refresh();
+  }
+
+  // Reads every key that has arrived; false when nothing at all came.
+  bool readInput() {
+    if (!active) return false;
+    // Asking curses costs system calls and signal juggling: only ask when
+    // bytes or a resize are waiting.
+    // A check that found nothing a moment ago need not be repeated: a key
+    // arriving since then wakes the next idle at once.
+    if (!windowChanged) {
+      double t = monotonicSeconds();
+      if (t - quietSince < RECHECK_SECONDS) return false;
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&input, 1, 0) == 0) {
+        quietSince = t;
+        return false;
+      }
+    }
+    windowChanged = 0;
+    quietSince = -1.0;
+    bool any = false;
+    for (;;) {
+      wint_t value = 0;
+      int status = get_wch(&value);
+      if (status == ERR) break;
+      any = true;
+      if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+        resized();
+        continue;
+      }
+      std::string key = keyString(status == KEY_CODE_YES, value);
+      if (!key.empty() && pending.size() < PENDING_LIMIT) pending.push_back(key);
+    }
+    return any;
+  }
+
+  void resized() {
+    shadowValid = false;
+    sizeMessageShown = false;
+    clear();
+    if (haveModel) draw();
+  }
+
+  // Blinking cells change as their phase turns, even while the program waits.
+  void refreshBlink() {
+    if (!active || !haveModel || blinkingCells == 0 || sizeMessageShown) return;
+    if (blinkHiddenAt(monotonicSeconds()) != shownPhase) draw();
+  }
+
+  [[noreturn]] void endOfInput() {
+    inputEnded = true;
+    throw ProgramEnded{1, ""};
+  }
+
+  SCREEN *terminalScreen = nullptr;
+  bool active = false;
+  Colors colors = Colors::None;
+  Drawn shadow[SCREEN_ROWS][SCREEN_COLS];
+  bool shadowValid = false;
+  ScreenModel lastModel;
+  bool haveModel = false;
+  bool shownPhase = false;
+  int blinkingCells = 0;
+  int cursorShown = -1;
+  bool sizeMessageShown = false;
+  int messageLines = 0;
+  int messageCols = 0;
+  std::deque<std::string> pending;
+  double quietSince = -1.0;  // when input was last found empty
+  bool inputEnded = false;
+};
+
+TerminalBackend &instance() {
+  static TerminalBackend backend;
+  return backend;
+}
+
+}  // namespace
+
+bool openTerminal() { return instance().open(); }
+
+Backend &terminalBackend() { return instance(); }
 
 }  // namespace console::terminal

@@ -1,0 +1,73 @@
+// Runs a program body on the real terminal backend inside a pseudo-terminal
+// of its own, in a child process, so that tests can type bytes, resize the
+// window, send signals and read back what reached the screen.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace twf::test {
+
+struct PtyOptions {
+  enum class Input { Terminal, Pipe, DevNull };
+  std::string term = "xterm-256color";
+  int rows = 25;
+  int cols = 80;
+  Input input = Input::Terminal;
+  // Environment changes for the child; an empty value unsets the variable.
+  std::vector<std::pair<std::string, std::string>> env;
+};
+
+class PtyChild {
+ public:
+  // The body runs inside runInTerminal; it reports to the test by writing
+  // lines to reportFd.
+  explicit PtyChild(const std::function<void(int reportFd)> &body, const PtyOptions &options = {});
+  ~PtyChild();
+  PtyChild(const PtyChild &) = delete;
+  PtyChild &operator=(const PtyChild &) = delete;
+
+  void type(const std::string &bytes);
+  void resize(int rows, int cols);
+  void sendSignal(int signalNumber);
+  void closeInput();     // the pipe's writing end (Input::Pipe)
+  void closeTerminal();  // the pty master: a hang-up
+  // The next line the body reported, without its newline; TIMED_OUT when
+  // none came in time.
+  std::string nextReport(double timeoutSeconds = 10.0);
+  // Waits until the terminal output contains text (true) or time runs out.
+  bool waitForOutput(const std::string &text, double timeoutSeconds = 10.0);
+  // The wait status, or -1 when the child did not end in time (it is
+  // then killed).
+  int waitForExit(double timeoutSeconds = 10.0);
+  termios terminalModes() const;
+
+  const std::string &output() const { return output_; }
+  const std::string &errors() const { return errors_; }
+
+  static constexpr const char *TIMED_OUT = "\x01timeout";
+
+ private:
+  void pump(double seconds);
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the terminal's modes outlive the child
+  int reports_ = -1;
+  int errorsFd_ = -1;
+  int inputWriter_ = -1;
+  std::string output_;
+  std::string reportBuffer_;
+  std::string errors_;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+// A key string as the child reports it: bytes in hex ("00 3b").
+std::string hexBytes(const std::string &bytes);
+
+}  // namespace twf::test

@@ -1,0 +1,174 @@
+// What reaches a real terminal: colours, blinking, the size check, the
+// character set, the final screen and the hand-over to another program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "tests/support/temp_dir.h"
+#include "tests/terminal/pty_child.h"
+#include "tests/terminal/support.h"
+
+using namespace twf::test;
+
+namespace {
+
+// Draws text in a colour, reports whether the console sees a monochrome
+// display, then waits for ever.
+auto drawAndWait(const std::string &text, int fg, int bg) {
+  return [=](int fd) {
+    console::setColor(fg, bg);
+    console::writeText(text);
+    say(fd, console::backend().monochrome() ? "mono" : "colour");
+    for (;;) console::pollKey();
+  };
+}
+
+// True when some SGR escape in the output selects a colour.
+bool selectsAColour(const std::string &out) {
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 2)) {
+    std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    std::string params = out.substr(at + 2, end - at - 2);
+    for (std::size_t start = 0; start <= params.size();) {
+      std::size_t stop = params.find(';', start);
+      if (stop == std::string::npos) stop = params.size();
+      int p = params.substr(start, stop - start).empty() ? 0 : std::stoi(params.substr(start, stop - start));
+      if ((p >= 30 && p <= 38) || (p >= 40 && p <= 48) || (p >= 90 && p <= 107)) return true;
+      start = stop + 1;
+    }
+  }
+  return false;
+}
+
+std::size_t count(const std::string &haystack, const std::string &needle) {
+  std::size_t n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+struct ColourCase {
+  const char *term;
+  const char *noColor;
+  const char *display;
+  std::string foreground;  // the escape that selects the text colour, "" for none
+  std::string background;
+};
+
+}  // namespace
+
+// Brown text on blue: exact colours of the xterm cube where there are 256,
+// the ANSI numbers of the same colours where there are 8, none on a
+// monochrome terminal or when the user asks for none.
+TEST(TerminalScreen, ColoursFollowWhatTheTerminalOffers) {
+  const ColourCase cases[] = {
+      {"xterm-256color", "", "colour", "\x1b[38;5;130m", "\x1b[48;5;19m"},
+      {"screen", "", "colour", "\x1b[33m", "\x1b[44m"},
+      {"xterm-256color", "1", "mono", "", ""},
+      {"vt100", "", "mono", "", ""},
+  };
+  for (const ColourCase &c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " NO_COLOR=" + c.noColor);
+    PtyOptions options;
+    options.term = c.term;
+    options.env = {{"NO_COLOR", c.noColor}};
+    PtyChild child(drawAndWait("Brown", 6, 1), options);
+    EXPECT_EQ(child.nextReport(), c.display);
+    ASSERT_TRUE(child.waitForOutput("Brown"));
+    const std::string &out = child.output();
+    if (c.foreground.empty()) {
+      EXPECT_FALSE(selectsAColour(out));
+    } else {
+      EXPECT_TRUE(selectsAColour(out));
+      EXPECT_NE(out.find(c.foreground), std::string::npos);
+      EXPECT_NE(out.find(c.background), std::string::npos);
+    }
+  }
+}
+
+TEST(TerminalScreen, BlinkingTextIsHiddenAndShownInTurn) {
+  PtyChild child(drawAndWait("Blinky", 14 + console::BLINK_BIT, 4));
+  ASSERT_EQ(child.nextReport(), "colour");
+  ASSERT_TRUE(child.waitForOutput("Blinky"));
+  std::size_t first = child.output().find("Blinky");
+  // Hidden, then drawn again while the program only waits for keys.
+  bool again = false;
+  for (int i = 0; i < 20 && !again; ++i) {
+    child.waitForOutput("\x01never", 0.2);
+    again = count(child.output(), "Blinky") >= 2;
+  }
+  EXPECT_TRUE(again) << "drawn once at " << first;
+}
+
+TEST(TerminalScreen, ASmallTerminalAsksToBeEnlargedThenShowsTheScreen) {
+  PtyOptions options;
+  options.rows = 20;
+  options.cols = 60;
+  PtyChild child(drawAndWait("Hello there", 7, 0), options);
+  ASSERT_EQ(child.nextReport(), "colour");
+  ASSERT_TRUE(child.waitForOutput("It is now 60x20."));
+  EXPECT_NE(child.output().find("at least 80 columns wide"), std::string::npos);
+  EXPECT_EQ(child.output().find("Hello there"), std::string::npos);
+  child.resize(25, 80);
+  EXPECT_TRUE(child.waitForOutput("Hello there"));
+}
+
+// Without any locale in the environment the double-line walls must still
+// reach the terminal as UTF-8.
+TEST(TerminalScreen, WallsAreDrawnAsUtf8WithoutALocale) {
+  PtyOptions options;
+  options.env = {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", ""}};
+  PtyChild child(drawAndWait("\xC9\xCD\xBB", 7, 0), options);
+  ASSERT_EQ(child.nextReport(), "colour");
+  EXPECT_TRUE(child.waitForOutput("\u2554\u2550\u2557"));
+}
+
+TEST(TerminalScreen, TheLastScreenAndTheReportStayReadable) {
+  PtyChild child([](int) {
+    console::setCursor(1, 1);
+    console::writeText("Hello \xCD");
+    console::setCursor(3, 5);
+    console::writeText("Bye");
+    console::raiseError(console::ERR_FILE_NOT_FOUND, "level1.pic");
+  });
+  int status = child.waitForExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  ASSERT_TRUE(leftAlternateScreen(child.output()));
+  std::string after = child.output().substr(child.output().rfind("\x1b[?1049l"));
+  EXPECT_NE(after.find("Hello \u2550\r\n\r\n    Bye\r\n"), std::string::npos);
+  EXPECT_NE(child.errors().find("Error 53: File not found (level1.pic)"), std::string::npos) << child.errors();
+}
+
+struct HandOverCase {
+  const char *name;
+  std::string program;
+  int exitStatus;
+  const char *message;
+};
+
+TEST(TerminalScreen, HandOverStartsTheNextProgramInPlace) {
+  const HandOverCase cases[] = {
+      {"a script", "#!/bin/sh\necho next ran >&2\nexit 7\n", 7, "next ran"},
+      {"not a program", "garbage\n", 1, "Cannot start"},
+  };
+  for (const HandOverCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("next", c.program);
+    ::chmod(dir.file("next").c_str(), 0755);
+    std::string directory = dir.path();
+    PtyChild child([directory](int) {
+      console::setProgramDirectory(directory);
+      console::runProgram("next.exe");
+    });
+    int status = child.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
+    EXPECT_NE(child.errors().find(c.message), std::string::npos) << child.errors();
+    EXPECT_EQ(child.terminalModes().c_lflag & ICANON, static_cast<tcflag_t>(ICANON));
+  }
+}

@@ -1,0 +1,17 @@
+// Bodies and checks shared by the terminal tests.
+#pragma once
+
+#include <string>
+
+namespace twf::test {
+
+// Writes one line to the test's report pipe.
+void say(int fd, const std::string &line);
+
+// Says "ready", then reports every key it reads as hex bytes, for ever.
+void reportKeys(int fd);
+
+// True when the output leaves the alternate screen after last entering it.
+bool leftAlternateScreen(const std::string &output);
+
+}  // namespace twf::test
