@@ -11,14 +11,14 @@ enum class Screen {
   MainMenuDraw,     // draw the menu and read keys
   ConfirmExit,
   LevelSelection,
-  StartLevel,       // startLevel from step 1 (random choice)
-  PlayLevel,        // playLevel from its start of play
-  EndRun,           // endRun from step 1 (repeat check)
-  EndRunScoreCheck, // endRun's high-score check (step 2)
-  HighScores,       // viewing or new entry, by newScorePending
+  StartLevel,        // startLevel from step 1 (random choice)
+  PlayLevel,         // playLevel from its start of play
+  EndRun,            // endRun from step 1 (repeat check)
+  EndRunScoreCheck,  // endRun's high-score check (step 2)
+  HighScores,        // viewing or new entry, by newScorePending
   ChangeDelay,
   ChangePath,
-  RunEditor,        // choice 3: hand over to the level editor
+  RunEditor,  // choice 3: hand over to the level editor
 };
 
 // Thrown to leave play (caught, level complete, Esc) or to go on elsewhere
