@@ -1,0 +1,328 @@
+// Level files: the writer's bytes, the game's and the editor's readers, and
+// hand-made files that must end in the right error instead of a crash.
+#include "common/level_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/display.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "tests/support/temp_dir.h"
+
+namespace twf {
+namespace {
+
+namespace hl = console::headless;
+
+const std::string CRLF = "\r\n";
+
+// The 33 lines of a level file, each ended by CRLF.
+std::string levelBytes(const std::string &mark, const std::vector<std::string> &rows,
+                       const std::vector<std::string> &numbers, const std::string &title) {
+  std::string bytes = mark + CRLF;
+  for (const std::string &row : rows) bytes += row + CRLF;
+  for (const std::string &number : numbers) bytes += number + CRLF;
+  return bytes + title + CRLF;
+}
+
+std::vector<std::string> blankRows() { return std::vector<std::string>(LEVEL_ROWS, std::string(79, ' ')); }
+
+const std::vector<std::string> NUMBERS = {" 23 ", " 2 ", " 2 ", " 5 ", " 3 ", " 6 ", " 4 ", " 7 ", " 1 "};
+
+// A small level as the editor keeps it.
+LevelData sampleLevel() {
+  LevelData level;
+  for (int i = 1; i <= LEVEL_ROWS; ++i) level.rows[i] = std::string(79, ' ');
+  level.rows[1] = " *" + std::string(77, ' ');
+  level.rows[2].replace(4, 3, console::cp437("├─┤"));
+  level.rows[5].replace(9, 1, console::cp437("■"));
+  level.rows[22] = " #" + console::cp437("══════════") + std::string(67, ' ');
+  level.playerRow = 23;
+  level.playerCol = 2;
+  level.enemyRow[1] = 2;
+  level.enemyCol[1] = 2;
+  level.enemyRow[2] = 3;
+  level.enemyCol[2] = 6;
+  level.enemyRow[3] = 10;
+  level.enemyCol[3] = 79;
+  level.planCount = 1;
+  level.title = "Cellar";
+  return level;
+}
+
+class LevelFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl::reset(43200.0, dir.path());
+    display = Display{};
+  }
+  test::TempDir dir;
+};
+
+TEST_F(LevelFileTest, FileNameIsLevelNumberPic) {
+  EXPECT_EQ(levelFileName("7"), "level7.pic");
+  EXPECT_EQ(levelFileName("007"), "level007.pic");
+  EXPECT_EQ(levelFileName("120"), "level120.pic");
+}
+
+TEST_F(LevelFileTest, WriterBytes) {
+  LevelData level = sampleLevel();
+  writeLevelFile("level3.pic", level);
+  std::string want = "\x05\r\n";
+  for (int i = 1; i <= LEVEL_ROWS; ++i) want += level.rows[i] + "\r\n";
+  want +=
+      " 23 \r\n 2 \r\n 2 \r\n 2 \r\n 3 \r\n 6 \r\n 10 \r\n 79 \r\n 1 \r\n"
+      "Cellar\r\n";
+  EXPECT_EQ(dir.read("level3.pic"), want);
+  EXPECT_FALSE(console::fileIsOpen());
+}
+
+TEST_F(LevelFileTest, WriterPutsNoTitleForAnEmptyTitle) {
+  LevelData level = sampleLevel();
+  level.title.clear();
+  writeLevelFile("level1.pic", level);
+  std::string bytes = dir.read("level1.pic");
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), "(none)\r\n");
+}
+
+TEST_F(LevelFileTest, EditorRoundTripKeepsEveryByte) {
+  LevelData level = sampleLevel();
+  writeLevelFile("level12.pic", level);
+  std::string first = dir.read("level12.pic");
+
+  LevelData read;
+  int enemies = -1;
+  ASSERT_TRUE(readLevelFileForEdit("level12.pic", read, enemies));
+  for (int i = 1; i <= LEVEL_ROWS; ++i) EXPECT_EQ(read.rows[i], level.rows[i]) << "row " << i;
+  EXPECT_EQ(read.playerRow, 23);
+  EXPECT_EQ(read.playerCol, 2);
+  EXPECT_EQ(read.enemyRow[3], 10);
+  EXPECT_EQ(read.enemyCol[3], 79);
+  EXPECT_EQ(read.planCount, 1);
+  EXPECT_EQ(read.title, "Cellar");
+  EXPECT_EQ(enemies, 3);
+
+  writeLevelFile("level12.pic", read);
+  EXPECT_EQ(dir.read("level12.pic"), first);
+}
+
+TEST_F(LevelFileTest, GameReaderFillsThePlayLevel) {
+  std::vector<std::string> rows = blankRows();
+  rows[0] = " " + std::string(78, 'a');
+  rows[1] = " ab";                       // shorter: padded to 78
+  rows[2] = " " + std::string(90, 'L');  // longer: kept whole
+  rows[3] = "X" + std::string(78, 'b');  // the first character is dropped whatever it is
+  dir.write("level4.pic", levelBytes("\x05", rows, NUMBERS, "Deep Well"));
+  PlayLevelFile level = readLevelFileForPlay("level4.pic");
+  EXPECT_EQ(level.rows[1], std::string(78, 'a'));
+  EXPECT_EQ(level.rows[2], "ab" + std::string(76, ' '));
+  EXPECT_EQ(level.rows[3], std::string(90, 'L'));
+  EXPECT_EQ(level.rows[4], std::string(78, 'b'));
+  EXPECT_EQ(level.rows[22], std::string(78, ' '));
+  EXPECT_EQ(level.playerRow, 23);
+  EXPECT_EQ(level.playerCol, 2);
+  EXPECT_EQ(level.enemyRow[1], 2);
+  EXPECT_EQ(level.enemyCol[1], 5);
+  EXPECT_EQ(level.enemyRow[2], 3);
+  EXPECT_EQ(level.enemyCol[2], 6);
+  EXPECT_EQ(level.enemyRow[3], 4);
+  EXPECT_EQ(level.enemyCol[3], 7);
+  EXPECT_EQ(level.plansLeft, 1);
+  EXPECT_EQ(level.title, "Deep Well");
+  EXPECT_FALSE(console::fileIsOpen());
+}
+
+struct TitleCase {
+  std::string stored;
+  std::string forPlay, forEdit;
+};
+
+TEST_F(LevelFileTest, TitlesAsTheTwoReadersSeeThem) {
+  const TitleCase cases[] = {
+      {"(none)", " ", ""},
+      {"Hi, there", "Hi", "Hi"},          // a comma ends the field
+      {"   Spaced", "Spaced", "Spaced"},  // leading blanks are lost
+      {"Plain", "Plain", "Plain"},
+  };
+  for (const TitleCase &c : cases) {
+    SCOPED_TRACE(c.stored);
+    dir.write("level5.pic", levelBytes("\x05", blankRows(), NUMBERS, c.stored));
+    EXPECT_EQ(readLevelFileForPlay("level5.pic").title, c.forPlay);
+    LevelData level;
+    int enemies = 0;
+    ASSERT_TRUE(readLevelFileForEdit("level5.pic", level, enemies));
+    EXPECT_EQ(level.title, c.forEdit);
+  }
+}
+
+TEST_F(LevelFileTest, GameReaderRoundsNumbersHalfToEven) {
+  std::vector<std::string> numbers = NUMBERS;
+  numbers[0] = "2.5";
+  numbers[1] = "3.5";
+  numbers[8] = " 12x";  // the number at the start of the field
+  dir.write("level6.pic", levelBytes("\x05", blankRows(), numbers, "T"));
+  PlayLevelFile level = readLevelFileForPlay("level6.pic");
+  EXPECT_EQ(level.playerRow, 2);
+  EXPECT_EQ(level.playerCol, 4);
+  EXPECT_EQ(level.plansLeft, 12);
+}
+
+struct BadFileCase {
+  const char *name;
+  std::string bytes;
+  bool present;  // false: no file at all
+  int error;     // 0: the program ends without an error
+};
+
+std::vector<BadFileCase> badFileCases() {
+  std::string good = levelBytes("\x05", blankRows(), NUMBERS, "T");
+  std::vector<std::string> emptyRow = blankRows();
+  emptyRow[2] = "";
+  std::string fiveNumbers = "\x05\r\n";
+  for (const std::string &row : blankRows()) fiveNumbers += row + CRLF;
+  for (int i = 0; i < 5; ++i) fiveNumbers += NUMBERS[i] + CRLF;
+  std::vector<std::string> huge = NUMBERS;
+  huge[1] = " 40000 ";
+  std::vector<std::string> hugeNegative = NUMBERS;
+  hugeNegative[4] = "-99999";
+  std::string noTitle = good.substr(0, good.size() - 3);  // "T\r\n" cut off
+  std::string tenRows = "\x05\r\n";
+  for (int i = 0; i < 10; ++i) tenRows += std::string(79, ' ') + CRLF;
+  return {
+      {"missing file", "", false, console::ERR_FILE_NOT_FOUND},
+      {"empty file", "", true, console::ERR_INPUT_PAST_END},
+      {"mark only", "\x05\r\n", true, console::ERR_INPUT_PAST_END},
+      {"ten rows", tenRows, true, console::ERR_INPUT_PAST_END},
+      {"an empty row line", levelBytes("\x05", emptyRow, NUMBERS, "T"), true,
+       console::ERR_ILLEGAL_FUNCTION_CALL},
+      {"five numbers", fiveNumbers, true, console::ERR_INPUT_PAST_END},
+      {"a number too large for a cell", levelBytes("\x05", blankRows(), huge, "T"), true, 6},
+      {"a number too small for a cell", levelBytes("\x05", blankRows(), hugeNegative, "T"), true, 6},
+      {"no title line", noTitle, true, console::ERR_INPUT_PAST_END},
+      {"binary garbage", std::string("\x05\r\n\x00\xff\x1a", 6), true, console::ERR_INPUT_PAST_END},
+  };
+}
+
+TEST_F(LevelFileTest, GameReaderRaisesTheRightErrorForBadFiles) {
+  for (const BadFileCase &c : badFileCases()) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.present) dir.write("level9.pic", c.bytes);
+    int raised = -1;
+    try {
+      readLevelFileForPlay("level9.pic");
+    } catch (const console::ConsoleError &e) {
+      raised = e.number;
+    }
+    EXPECT_EQ(raised, c.error);
+    // The handler must be able to open the next file.
+    EXPECT_FALSE(console::fileIsOpen());
+  }
+}
+
+TEST_F(LevelFileTest, EditorReaderRaisesTheConsoleErrorsForBadFiles) {
+  for (const BadFileCase &c : badFileCases()) {
+    // An empty row is fine for the editor: it pads every row.
+    if (c.error == console::ERR_ILLEGAL_FUNCTION_CALL) continue;
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.present) dir.write("level9.pic", c.bytes);
+    LevelData level;
+    int enemies = 0;
+    int raised = -1;
+    try {
+      readLevelFileForEdit("level9.pic", level, enemies);
+    } catch (const console::ConsoleError &e) {
+      raised = e.number;
+    }
+    EXPECT_EQ(raised, c.error);
+    EXPECT_FALSE(console::fileIsOpen());
+  }
+}
+
+TEST_F(LevelFileTest, WrongMarkEndsTheGameWithoutAMessage) {
+  for (const std::string &mark :
+       {std::string("\x06"), std::string("5"), std::string("\x05\x05"), std::string("")}) {
+    SCOPED_TRACE(static_cast<int>(mark.empty() ? -1 : mark[0]));
+    SetUp();
+    console::setCursor(5, 5);
+    console::writeText("kept");
+    std::string before = hl::screenDump();
+    dir.write("level2.pic", levelBytes(mark, blankRows(), NUMBERS, "T"));
+    hl::RunResult result = hl::run([] { readLevelFileForPlay("level2.pic"); });
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.nextProgram, "");
+    EXPECT_EQ(result.report, "");
+    EXPECT_EQ(hl::screenDump(), before);
+    EXPECT_FALSE(console::fileIsOpen());
+  }
+}
+
+TEST_F(LevelFileTest, WrongMarkLeavesTheEditorsLevelAlone) {
+  dir.write("level2.pic", levelBytes("\x06", blankRows(), NUMBERS, "T"));
+  LevelData level = sampleLevel();
+  int enemies = 2;
+  std::string before = hl::screenDump();
+  EXPECT_FALSE(readLevelFileForEdit("level2.pic", level, enemies));
+  EXPECT_EQ(level.rows[1], sampleLevel().rows[1]);
+  EXPECT_EQ(level.title, "Cellar");
+  EXPECT_EQ(enemies, 2);
+  EXPECT_EQ(hl::screenDump(), before);
+  EXPECT_FALSE(console::fileIsOpen());
+}
+
+TEST_F(LevelFileTest, EditorReaderDrawsWhatItReads) {
+  std::vector<std::string> rows = blankRows();
+  rows[0] = " " + std::string(100, 'w');  // cut to 79
+  rows[1] = " ab";                        // padded to 79
+  std::vector<std::string> numbers = {" 20 ", " 30 ", " 0 ", " 0 ", " 5 ", " 40 ", " 6 ", " 41 ", " 2 "};
+  dir.write("level8.pic", levelBytes("\x05", rows, numbers, "(none)"));
+  console::setColor(7, 0);
+  console::setCursor(3, 1);
+  console::writeText(std::string(80, 'o'));  // an old row that must be covered
+  LevelData level;
+  int enemies = 0;
+  bool titleFieldSeen = false;
+  ASSERT_TRUE(readLevelFileForEdit("level8.pic", level, enemies, [&] {
+    titleFieldSeen = true;
+    EXPECT_EQ(level.planCount, 2);
+    EXPECT_TRUE(level.title.empty());
+  }));
+  EXPECT_TRUE(titleFieldSeen);
+  EXPECT_EQ(level.rows[1], " " + std::string(78, 'w'));
+  EXPECT_EQ(level.rows[2], " ab" + std::string(76, ' '));
+  EXPECT_EQ(enemies, 2);  // the first slot is empty
+  EXPECT_EQ(level.title, "");
+
+  EXPECT_EQ(hl::textAt(2, 1, 80), " " + std::string(78, 'w') + " ");
+  EXPECT_EQ(hl::textAt(3, 1, 79), " ab" + std::string(76, ' '));
+  EXPECT_EQ(console::readCellColor(2, 10), display.tileColor);
+  EXPECT_EQ(console::readCellColor(3, 2), display.tileColor);
+  EXPECT_EQ(console::readCell(20, 30), '#');
+  EXPECT_EQ(console::readCellColor(20, 30), display.textColor);
+  EXPECT_EQ(console::readCell(5, 40), '*');
+  EXPECT_EQ(console::readCellColor(5, 40), display.enemyColor);
+  EXPECT_EQ(console::readCell(6, 41), '*');
+  // The empty slot's cell (0, 0) is off the screen and draws nothing.
+  EXPECT_EQ(hl::screenDump().find('*', hl::screenDump().find('*', hl::screenDump().find('*') + 1) + 1),
+            std::string::npos);
+}
+
+TEST_F(LevelFileTest, StartCellsOffTheScreenDrawNothingAndDoNotCrash) {
+  std::vector<std::string> numbers = {" 0 ", " 0 ", " 30 ", " 90 ", "-4 ", " 2 ", " 25 ", " 81 ", " 1 "};
+  dir.write("level8.pic", levelBytes("\x05", blankRows(), numbers, "T"));
+  LevelData level;
+  int enemies = 0;
+  ASSERT_TRUE(readLevelFileForEdit("level8.pic", level, enemies));
+  EXPECT_EQ(enemies, 3);
+  for (int row = 1; row <= console::SCREEN_ROWS; ++row)
+    EXPECT_EQ(hl::rowText(row).find_first_of("#*"), std::string::npos) << "row " << row;
+  EXPECT_EQ(console::readCell(0, 0), 0);
+  EXPECT_EQ(console::readCell(30, 90), 0);
+}
+
+}  // namespace
+}  // namespace twf
