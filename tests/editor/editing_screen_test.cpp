@@ -64,7 +64,7 @@ TEST_F(EditingScreenTest, PositionDisplayFollowsTheCursorBeforeEveryKey) {
 
 TEST_F(EditingScreenTest, CursorBlinksBetweenBlockAndTheRowCharacter) {
   startEditor();
-  keys({"=", KEY_LEFT});               // "═" at row 2, column 2, and the cursor back on it
+  hl::typeKeys({"=", KEY_LEFT});       // "═" at row 2, column 2, and the cursor back on it
   std::set<std::pair<int, int>> seen;  // character and foreground at the cursor cell
   int polls = 0;
   hl::setKeySource([&]() -> std::string {

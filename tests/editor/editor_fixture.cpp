@@ -42,24 +42,38 @@ void EditorTest::SetUp() {
   cursorGlyph.clear();
   lastKey.clear();
   dir.write("errors.doc", errorsDoc());
-  nextKeyAt = hl::now();
+  spacedUntil = hl::now();
   hl::setKeySource([this]() -> std::string {
-    // Leave a scheduled script time to finish its last action.
-    if (!hl::keysPending() && hl::now() >= nextKeyAt) throw OutOfKeys{};
-    return "";
+    if (hl::keysPending() || hl::now() < spacedUntil) return "";
+    while (!script.empty()) {
+      Step step = std::move(script.front());
+      script.pop_front();
+      if (!step.check) return step.key;
+      step.check();
+    }
+    throw OutOfKeys{};
   });
 }
 
 void EditorTest::startEditor() { twf::startEditor(); }
 
-void EditorTest::keys(const std::vector<std::string> &list, double spacing) {
-  double at = std::max(nextKeyAt, hl::now());
+void EditorTest::keys(const std::vector<std::string> &list) {
+  for (const std::string &key : list) script.push_back({key, {}});
+}
+
+void EditorTest::type(const std::string &text) {
+  for (char c : text) script.push_back({std::string(1, c), {}});
+}
+
+void EditorTest::then(std::function<void()> check) { script.push_back({"", std::move(check)}); }
+
+void EditorTest::spacedKeys(const std::vector<std::string> &list, double spacing) {
+  double at = std::max(spacedUntil, hl::now());
   for (const std::string &key : list) {
-    if (spacing > 0) at += spacing;
+    at += spacing;
     hl::scheduleKey(key, at);
   }
-  // A spaced script stops one step after its last key.
-  nextKeyAt = at + spacing;
+  spacedUntil = at + spacing;
 }
 
 bool EditorTest::runUntilOutOfKeys() {

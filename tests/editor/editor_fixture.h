@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,17 @@ class EditorTest : public ::testing::Test {
 
   // The editor's start-up (display, messages, start state, full screen).
   void startEditor();
-  // Keys typed ahead now (spacing 0), or one every `spacing` virtual seconds
-  // from now on, after the keys scheduled before.
-  void keys(const std::vector<std::string> &keys, double spacing = 0);
-  void text(const std::string &typed) { keys(std::vector<std::string>(1, typed)); }
+  // Keys pressed one after the other, each as soon as the editor polls an
+  // empty keyboard, after everything queued before.
+  void keys(const std::vector<std::string> &keys);
+  // One key per character.
+  void type(const std::string &typed);
+  // A look at the state at this point of the script, before the next key.
+  void then(std::function<void()> check);
+  // Keys typed one every `spacing` virtual seconds from now on (they reach
+  // the keyboard on their own, without waiting for a poll); the script goes
+  // on one spacing after the last of them.
+  void spacedKeys(const std::vector<std::string> &keys, double spacing);
   // Editing turns until the script is used up. True when the program ended
   // (nextProgram then holds what it handed over to).
   bool runUntilOutOfKeys();
@@ -33,8 +42,14 @@ class EditorTest : public ::testing::Test {
   // plan count.
   void setLevel(const std::vector<std::string> &rowsUtf8);
 
+  struct Step {
+    std::string key;
+    std::function<void()> check;
+  };
+
   TempDir dir;
-  double nextKeyAt = 0;  // time of the last scheduled key
+  std::deque<Step> script;
+  double spacedUntil = 0;
   std::string nextProgram;
 };
 
