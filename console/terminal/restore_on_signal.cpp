@@ -17,6 +17,7 @@ constexpr int SIGNAL_COUNT = sizeof CAUGHT_SIGNALS / sizeof CAUGHT_SIGNALS[0];
 // locks, only write(2) and tcsetattr(3).
 struct SignalRestore {
   struct termios modes {};
+  int terminalFd = STDIN_FILENO;
   bool haveModes = false;
   char sequence[512] = {};
   volatile std::sig_atomic_t sequenceLength = 0;
@@ -37,7 +38,7 @@ void onSignal(int signalNumber) {
     if (n <= 0) break;
     done += static_cast<std::sig_atomic_t>(n);
   }
-  if (false) ::tcsetattr(STDIN_FILENO, TCSANOW, &restore.modes);
+  if (restore.haveModes) ::tcsetattr(restore.terminalFd, TCSANOW, &restore.modes);
   errno = saved;
   // SA_RESETHAND has put the default action back; SA_NODEFER lets it act now.
   ::raise(signalNumber);
@@ -46,7 +47,9 @@ void onSignal(int signalNumber) {
 }  // namespace
 
 void restoreOnSignals() {
-  restore.haveModes = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &restore.modes) == 0;
+  // Curses sets the modes of the terminal it writes to.
+  restore.terminalFd = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
+  restore.haveModes = ::isatty(restore.terminalFd) && ::tcgetattr(restore.terminalFd, &restore.modes) == 0;
   stack_t stack{};
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;
