@@ -60,7 +60,47 @@ TEST(LevelCheck, PlanWalledInIsReportedWithItsCell) {
   std::string report = describeCheck(check);
   EXPECT_NE(report.find("cannot be completed"), std::string::npos) << report;
   EXPECT_NE(report.find("1 of 2 can be reached"), std::string::npos) << report;
-  EXPECT_NE(report.find("not reached: row 3 column 13\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("not reached: row 3 column 14\n"), std::string::npos) << report;
+}
+
+// With many plans the reachable ones are found without trying every order
+// of taking them, so a walled-in plan is named, not lost in a search limit.
+TEST(LevelCheck, WalledInPlanAmongManyIsNamedWithoutReachingTheLimit) {
+  TempDir dir;
+  std::string file = writeFixtureLevel(dir, "level1.pic",
+                                       {"╔════════════════════════════════════════╗",   //
+                                        "║ # ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ║■║ ║",  //
+                                        "║═══════════════════ ════════════════════║",   //
+                                        "║ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■  ║",   //
+                                        "╚════════════════════════════════════════╝"});
+  LevelCheck check = checkLevelFile(file, CheckLimits{20000});
+  ASSERT_TRUE(check.error.empty()) << check.error;
+  EXPECT_FALSE(check.stoppedAtLimit);
+  EXPECT_EQ(check.plansReached(), static_cast<int>(check.plans.size()) - 1);
+  EXPECT_FALSE(check.completable());
+  std::string report = describeCheck(check);
+  EXPECT_NE(report.find("cannot be completed"), std::string::npos) << report;
+  EXPECT_NE(report.find("not reached: row 3 column 41\n"), std::string::npos) << report;
+}
+
+// Two pits that cannot be left: each plan can be reached, but not both.
+TEST(LevelCheck, PlansInTwoDeadEndsCannotBothBeTaken) {
+  TempDir dir;
+  std::string file = writeFixtureLevel(dir, "level1.pic",
+                                       {"║          #           ║",  //
+                                        "║═════ ════════════ ═══║",  //
+                                        "║    ║ ║          ║ ║  ║",  //
+                                        "║    ║ ║          ║ ║  ║",  //
+                                        "║    ║ ║          ║ ║  ║",  //
+                                        "║    ║■║          ║■║  ║",  //
+                                        "╚══════════════════════╝"});
+  LevelCheck check = checkLevelFile(file);
+  ASSERT_TRUE(check.error.empty()) << check.error;
+  EXPECT_FALSE(check.stoppedAtLimit);
+  EXPECT_EQ(check.plansReached(), 2);
+  EXPECT_FALSE(check.allPlansInOneRun);
+  EXPECT_FALSE(check.completable());
+  EXPECT_NE(describeCheck(check).find("but not all in one run"), std::string::npos) << describeCheck(check);
 }
 
 // A plan across a gap over a pit too deep to jump out of: only a jump with
@@ -83,10 +123,10 @@ TEST(LevelCheck, GapIsCrossedOnlyByAJumpWithSideSteps) {
     std::string pit = "      ║" + gap + "║";
     TempDir dir;
     std::string file = writeFixtureLevel(dir, "level1.pic",
-                                         {side, side, side,                                    //
-                                          "║ #    " + gap + "■     ║",                        //
-                                          "║══════" + gap + "══════║",                        //
-                                          pit, pit, pit, pit,                                  //
+                                         {side, side, side,             //
+                                          "║ #    " + gap + "■     ║",  //
+                                          "║══════" + gap + "══════║",  //
+                                          pit, pit, pit, pit,           //
                                           "      ╚" + repeat("═", c.gap) + "╝"});
     LevelCheck check = checkLevelFile(file);
     ASSERT_TRUE(check.error.empty()) << check.error;
@@ -100,12 +140,12 @@ TEST(LevelCheck, GapIsCrossedOnlyByAJumpWithSideSteps) {
 TEST(LevelCheck, PlanBelowAVineIsReachedBySlidingDownIt) {
   TempDir dir;
   std::string file = writeFixtureLevel(dir, "level1.pic",
-                                       {"╔═══════╗",   //
-                                        "║ #   ▐ ║",   //
-                                        "║═════▌═║",   //
-                                        "     ║▐║",    //
-                                        "     ║▌║",    //
-                                        "     ║■║",    //
+                                       {"╔═══════╗",  //
+                                        "║ #   ▐ ║",  //
+                                        "║═════▌═║",  //
+                                        "     ║▐║",   //
+                                        "     ║▌║",   //
+                                        "     ║■║",   //
                                         "     ╚═╝"});
   LevelCheck check = checkLevelFile(file);
   ASSERT_TRUE(check.error.empty()) << check.error;
@@ -115,12 +155,12 @@ TEST(LevelCheck, PlanBelowAVineIsReachedBySlidingDownIt) {
 
   // Without the vine's top cell nothing leads into the shaft.
   std::string shut = writeFixtureLevel(dir, "level2.pic",
-                                       {"╔═══════╗",   //
-                                        "║ #   ═ ║",   //
-                                        "║═════▌═║",   //
-                                        "     ║▐║",    //
-                                        "     ║▌║",    //
-                                        "     ║■║",    //
+                                       {"╔═══════╗",  //
+                                        "║ #   ═ ║",  //
+                                        "║═════▌═║",  //
+                                        "     ║▐║",   //
+                                        "     ║▌║",   //
+                                        "     ║■║",   //
                                         "     ╚═╝"});
   LevelCheck shutCheck = checkLevelFile(shut);
   EXPECT_FALSE(shutCheck.completable());
@@ -142,7 +182,8 @@ TEST(LevelCheck, PlanCountOnLine32MustMatchThePicture) {
     EXPECT_FALSE(check.planCountMatches());
     EXPECT_FALSE(check.completable());
     std::string report = describeCheck(check);
-    EXPECT_NE(report.find("2 in the picture, " + std::to_string(2 + change) + " counted on line 32 (they must agree)"),
+    EXPECT_NE(report.find("2 in the picture, " + std::to_string(2 + change) +
+                          " counted on line 32 (they must agree)"),
               std::string::npos)
         << report;
   }
@@ -158,10 +199,10 @@ TEST(LevelCheck, EnemyStartingNextToThePlayerIsInstantDeath) {
     TempDir dir;
     std::string file = writeFixtureLevel(dir, "level1.pic",
                                          {"╔═════════════╗",  //
-                                          c.row,               //
+                                          c.row,              //
                                           "╚═════════════╝",  //
-                                          "              ",    //
-                                          "        2 3   ",    //
+                                          "              ",   //
+                                          "        2 3   ",   //
                                           "═══════════════"});
     LevelCheck check = checkLevelFile(file);
     ASSERT_TRUE(check.error.empty()) << check.error;
@@ -200,7 +241,8 @@ TEST(LevelCheck, SearchThatReachesItsLimitProvesNothing) {
 }
 
 TEST(LevelCheck, RouteCountsRepeatedSteps) {
-  std::vector<RouteStep> route = {{'R', ""}, {'R', ""}, {'R', ""}, {'U', "-R"}, {'U', "-R"}, {'D', ""}, {'U', ""}};
+  std::vector<RouteStep> route = {{'R', ""},   {'R', ""}, {'R', ""}, {'U', "-R"},
+                                  {'U', "-R"}, {'D', ""}, {'U', ""}};
   EXPECT_EQ(describeRoute(route), "3R 2U(-R) D U");
 }
 

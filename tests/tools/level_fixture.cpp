@@ -15,8 +15,8 @@ constexpr std::size_t PEN_COL = 70;  // cell index of its left wall
 
 }  // namespace
 
-std::string writeFixtureLevel(const TempDir &dir, const std::string &name, const std::vector<std::string> &rows,
-                              int planCountChange) {
+std::string writeFixtureLevel(const TempDir &dir, const std::string &name,
+                              const std::vector<std::string> &rows, int planCountChange) {
   std::vector<std::string> cells(LEVEL_ROWS, std::string(PLAY_ROW_LENGTH, ' '));
   bool haveEnemies = false;
   for (std::size_t i = 0; i < rows.size(); ++i) {

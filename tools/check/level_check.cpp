@@ -89,8 +89,8 @@ int LevelCheck::plansReached() const {
 }
 
 bool LevelCheck::completable() const {
-  return error.empty() && !stoppedAtLimit && allPlansInOneRun && plansReached() == static_cast<int>(plans.size()) &&
-         planCountMatches() && touchingEnemies.empty();
+  return error.empty() && !stoppedAtLimit && allPlansInOneRun &&
+         plansReached() == static_cast<int>(plans.size()) && planCountMatches() && touchingEnemies.empty();
 }
 
 LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
@@ -146,7 +146,8 @@ LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
   check.planReached.assign(check.plans.size(), false);
   try {
     SearchResult found = searchStates(collectable, check.player, limits.maxStates);
-    for (std::size_t j = 0; j < collectable.size(); ++j) check.planReached[collectableIndex[j]] = found.reached[j];
+    for (std::size_t j = 0; j < collectable.size(); ++j)
+      check.planReached[collectableIndex[j]] = found.reached[j];
     check.allPlansInOneRun = found.allInOneRun && collectable.size() == check.plans.size();
     check.statesExplored = found.states;
     check.stoppedAtLimit = found.stoppedAtLimit;

@@ -1,5 +1,6 @@
 #include "tools/check/state_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -79,6 +80,13 @@ struct Search {
   Bits shown;  // the plans the screen shows as taken
   Bits everTaken;
   int goal = -1;
+  // Which plans are taken changes no move of the player (a plan is entered,
+  // fallen and jumped through as a space is), only the count. So the first
+  // pass knows a state by the player alone, starts every action with all
+  // plans shown and gathers every plan some action takes: the plans that can
+  // be reached at all. The second pass knows states with their plans taken
+  // and looks for one run that takes them all.
+  bool anyOrder = false;
 
   // The action being run.
   int runPlanSet = 0;
@@ -107,6 +115,10 @@ int internPlanSet(Search &s, const Bits &bits) {
   return id;
 }
 
+void markTaken(Search &s, const Bits &bits) {
+  for (std::size_t w = 0; w < bits.size(); ++w) s.everTaken[w] |= bits[w];
+}
+
 void showPlanSet(Search &s, int planSet) {
   const Bits &target = s.planSets[static_cast<std::size_t>(planSet)];
   for (std::size_t i = 0; i < s.plans.size(); ++i) {
@@ -123,7 +135,8 @@ void redrawPlayfield(Search &s, int planSet) {
   for (int row = 2; row <= 23; ++row) {
     std::string text = s.baseRows[static_cast<std::size_t>(row)].substr(2, 78);
     for (std::size_t i = 0; i < s.plans.size(); ++i) {
-      if (s.plans[i].row == row && hasBit(bits, i)) text[static_cast<std::size_t>(s.plans[i].col - 2)] = SPACE;
+      if (s.plans[i].row == row && hasBit(bits, i))
+        text[static_cast<std::size_t>(s.plans[i].col - 2)] = SPACE;
     }
     drawCell(row, 2, text);
   }
@@ -151,7 +164,7 @@ std::uint64_t jumpTickKey(Search &s) {
   key |= static_cast<std::uint64_t>((play.jumpHeight + 64) & 127) << 20;
   key |= static_cast<std::uint64_t>(play.ascending) << 27;
   key |= static_cast<std::uint64_t>(play.sideBlocked) << 28;
-  key |= static_cast<std::uint64_t>(planSetOnScreen(s)) << 29;
+  if (!s.anyOrder) key |= static_cast<std::uint64_t>(planSetOnScreen(s)) << 29;
   return key;
 }
 
@@ -209,7 +222,8 @@ void installSearchPolicy(Search &s) {
   console::headless::setKeySource([&s] { return std::exchange(s.pendingKey, std::string()); });
 }
 
-RunOutcome runAction(Search &s, const Node &from, const std::function<void()> &action, const std::string &prefix) {
+RunOutcome runAction(Search &s, const Node &from, const std::function<void()> &action,
+                     const std::string &prefix) {
   showPlanSet(s, from.planSet);
   play = PlayState{};
   play.playerRow = from.row;
@@ -230,6 +244,7 @@ RunOutcome runAction(Search &s, const Node &from, const std::function<void()> &a
     int row = play.playerRow, col = play.playerCol;
     drawCell(row, col, s.planIndex.count(cellKey(row, col)) ? SPACE : baseChar(s, row, col));
     s.shown = s.planSets[static_cast<std::size_t>(planSetOnScreen(s))];
+    if (s.anyOrder) markTaken(s, s.shown);
     out.end = RunEnd::Pruned;
     return out;
   } catch (const CaughtDuringSearch &) {
@@ -247,15 +262,25 @@ RunOutcome runAction(Search &s, const Node &from, const std::function<void()> &a
   return out;
 }
 
+// The first pass's plans taken at a state: only one lying in the player's
+// own cell, which he has taken on entering it.
+int ownCellPlanSet(Search &s, int row, int col) {
+  auto found = s.planIndex.find(cellKey(row, col));
+  if (found == s.planIndex.end()) return 0;
+  Bits bits(s.shown.size(), 0);
+  setBit(bits, found->second);
+  return internPlanSet(s, bits);
+}
+
 void addNode(Search &s, const RunOutcome &out, int parent, RouteStep step) {
-  std::uint64_t key = nodeKey(out.row, out.col, out.under, out.planSet);
+  markTaken(s, s.planSets[static_cast<std::size_t>(out.planSet)]);
+  int planSet = s.anyOrder ? ownCellPlanSet(s, out.row, out.col) : out.planSet;
+  std::uint64_t key = nodeKey(out.row, out.col, out.under, planSet);
   if (s.nodeIds.count(key)) return;
   int id = static_cast<int>(s.nodes.size());
-  s.nodes.push_back({out.row, out.col, out.under, out.planSet, parent, std::move(step)});
+  s.nodes.push_back({out.row, out.col, out.under, planSet, parent, std::move(step)});
   s.nodeIds.emplace(key, id);
-  const Bits &bits = s.planSets[static_cast<std::size_t>(out.planSet)];
-  for (std::size_t w = 0; w < bits.size(); ++w) s.everTaken[w] |= bits[w];
-  int size = s.planSetSizes[static_cast<std::size_t>(out.planSet)];
+  int size = s.planSetSizes[static_cast<std::size_t>(planSet)];
   s.buckets[static_cast<std::size_t>(size)].push_back(id);
   if (size == static_cast<int>(s.plans.size()) && s.goal < 0) s.goal = id;
 }
@@ -274,7 +299,8 @@ void expand(Search &s, int id) {
     while (!s.branches.empty()) {
       std::string prefix = std::move(s.branches.back());
       s.branches.pop_back();
-      RunOutcome out = runAction(s, from, [key] { playerAction(keyFor(key)); }, prefix);
+      RunOutcome out = runAction(
+          s, from, [key] { playerAction(keyFor(key)); }, prefix);
       if (out.end == RunEnd::Settled) addNode(s, out, id, RouteStep{key, withoutTrailingNone(s.keysSoFar)});
     }
   }
@@ -285,6 +311,30 @@ int highestBucket(const Search &s) {
     if (!s.buckets[static_cast<std::size_t>(size)].empty()) return size;
   }
   return -1;
+}
+
+// One pass from the player's start; true when it stopped at the limit.
+bool runPass(Search &s, CellPos start, long maxStates, bool anyOrder) {
+  s.anyOrder = anyOrder;
+  s.nodes.clear();
+  s.nodeIds.clear();
+  s.jumpTicks.clear();
+  s.buckets.assign(s.plans.size() + 1, {});
+  s.goal = -1;
+  // Play begins with the settle step at the start cell.
+  Node begin{start.row, start.col, SPACE, 0, -1, RouteStep{}};
+  RunOutcome first = runAction(
+      s, begin, [] { settlePlayer(); }, "");
+  if (first.end == RunEnd::Settled) addNode(s, first, -1, RouteStep{});
+  while (anyOrder || s.goal < 0) {
+    int size = highestBucket(s);
+    if (size < 0) return false;
+    if (static_cast<long>(s.nodes.size()) >= maxStates) return true;
+    int id = s.buckets[static_cast<std::size_t>(size)].front();
+    s.buckets[static_cast<std::size_t>(size)].pop_front();
+    expand(s, id);
+  }
+  return false;
 }
 
 }  // namespace
@@ -304,31 +354,23 @@ SearchResult searchStates(const std::vector<CellPos> &plans, CellPos start, long
   s.shown.assign(words, 0);
   s.everTaken.assign(words, 0);
   internPlanSet(s, s.shown);
-  s.buckets.resize(plans.size() + 1);
   installSearchPolicy(s);
 
-  // Play begins with the settle step at the start cell.
-  Node begin{start.row, start.col, SPACE, 0, -1, RouteStep{}};
-  RunOutcome first = runAction(s, begin, [] { settlePlayer(); }, "");
   SearchResult result;
-  if (first.end == RunEnd::Settled) addNode(s, first, -1, RouteStep{});
-  while (s.goal < 0) {
-    int size = highestBucket(s);
-    if (size < 0) break;
-    if (static_cast<long>(s.nodes.size()) >= maxStates) {
-      result.stoppedAtLimit = true;
-      break;
-    }
-    int id = s.buckets[static_cast<std::size_t>(size)].front();
-    s.buckets[static_cast<std::size_t>(size)].pop_front();
-    expand(s, id);
-  }
-  console::headless::setKeySource({});
-
+  bool stopped = runPass(s, start, maxStates, true);
   result.states = static_cast<long>(s.nodes.size());
   result.reached.resize(plans.size());
   for (std::size_t i = 0; i < plans.size(); ++i) result.reached[i] = hasBit(s.everTaken, i);
-  result.allInOneRun = s.goal >= 0;
+  bool everyPlanReached =
+      std::find(result.reached.begin(), result.reached.end(), false) == result.reached.end();
+  if (!stopped && everyPlanReached) {
+    stopped = runPass(s, start, maxStates, false);
+    result.states += static_cast<long>(s.nodes.size());
+  }
+  result.stoppedAtLimit = stopped;
+  console::headless::setKeySource({});
+
+  result.allInOneRun = !s.anyOrder && s.goal >= 0;
   for (int id = s.goal; id >= 0 && s.nodes[static_cast<std::size_t>(id)].parent >= 0;
        id = s.nodes[static_cast<std::size_t>(id)].parent) {
     result.route.insert(result.route.begin(), s.nodes[static_cast<std::size_t>(id)].step);
