@@ -20,8 +20,8 @@ namespace console::audio {
 namespace {
 
 constexpr int WANTED_RATE = 44100;
-constexpr int WANTED_BUFFER = 512;  // about 12 ms: short enough for a tick
-constexpr Uint32 DRAIN_LIMIT_MS = 300;
+constexpr int WANTED_BUFFER = 512;      // about 12 ms: short enough for a tick
+constexpr Uint32 DRAIN_LIMIT_MS = 400;  // an alert and two buffers fit
 
 struct Device {
   SDL_AudioDeviceID id = 0;
@@ -103,7 +103,8 @@ class DeviceLock {
 std::string defaultDrivers() {
   std::ifstream cards("/proc/asound/cards");
   std::string firstLine;
-  bool alsaHasCards = cards && std::getline(cards, firstLine) && firstLine.find("no soundcards") == std::string::npos;
+  bool alsaHasCards =
+      cards && std::getline(cards, firstLine) && firstLine.find("no soundcards") == std::string::npos;
   std::string list;
   for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
     std::string name = SDL_GetAudioDriver(i);
@@ -147,8 +148,8 @@ bool openAudio() {
   wanted.samples = WANTED_BUFFER;
   wanted.callback = fillBuffer;
   SDL_AudioSpec obtained{};
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(
+      nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (id == 0) {
     SDL_Quit();
     return false;
@@ -165,9 +166,10 @@ bool openAudio() {
 void closeAudio() {
   if (device.id == 0) return;
   {
+    // An alert is often the last thing a program does before it ends: let
+    // it sound out too.
     DeviceLock lock;
     releaseNotes(device.voice);
-    dropInterruptible(device.voice);
   }
   Uint32 start = SDL_GetTicks();
   while (!drained() && SDL_GetTicks() - start < DRAIN_LIMIT_MS) SDL_Delay(2);

@@ -100,7 +100,9 @@ void releaseNotes(SquareVoice &voice) {
   for (int i = 0; i < voice.pendingCount; ++i) voice.pending[i].released = true;
 }
 
-bool voiceIdle(const SquareVoice &voice) { return !voice.sounding && voice.pendingCount == 0 && voice.level == 0; }
+bool voiceIdle(const SquareVoice &voice) {
+  return !voice.sounding && voice.pendingCount == 0 && voice.level == 0;
+}
 
 void renderVoice(SquareVoice &voice, std::int16_t *out, int count) {
   const double rampStep = 1.0 / std::max(1.0, RAMP_SECONDS * voice.sampleRate);

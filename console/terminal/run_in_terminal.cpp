@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "console/audio/audio.h"
 #include "console/backend.h"
 #include "console/terminal/restore_on_signal.h"
 #include "console/terminal/terminal.h"
@@ -58,8 +59,11 @@ int runInTerminal(const std::function<void()> &body) {
   Backend &backend = terminalBackend();
   installBackend(&backend);
   resetConsoleState();
+  // Without a usable device the tones stay silent and keep their time.
+  audio::openAudio();
   std::string report;
   ProgramEnded end = runBody(body, report);
+  audio::closeAudio();
   backend.shutdown(screen(), report);
   installBackend(nullptr);
   stopRestoringOnSignals();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "console/audio/audio.h"
 #include "console/terminal/final_screen.h"
 #include "console/terminal/key_decoding.h"
 #include "console/terminal/palette.h"
@@ -202,9 +203,11 @@ class TerminalBackend final : public Backend {
     draw();
   }
 
-  void startTone(double, double) override {}
-  void stopTone() override {}
-  void bell() override { ::beep(); }
+  void startTone(double frequency, double seconds) override { audio::startTone(frequency, seconds); }
+  void stopTone() override { audio::stopTone(); }
+  void bell() override {
+    if (!audio::playAlert()) ::beep();
+  }
   bool monochrome() override { return colors == Colors::None; }
 
   void shutdown(const ScreenModel &model, const std::string &report) override {

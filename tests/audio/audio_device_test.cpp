@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "console/audio/audio.h"
+#include "console/audio/square_voice.h"
 #include "console/console.h"
 #include "tests/audio/recording.h"
 #include "tests/support/temp_dir.h"
@@ -21,12 +24,21 @@ namespace {
 
 constexpr double TICK = 1 / CLOCK_STEPS_PER_SECOND;
 
+using SteadyClock = std::chrono::steady_clock;
+
+double secondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
 // Plays a tone the way the console does: start it, let its duration pass on
-// the clock, stop it.
-void playTone(double frequency, double ticks) {
+// the clock, stop it. Returns the seconds from start to stop: on a busy
+// machine more than the tone's length, and a note not yet stopped holds on.
+double playTone(double frequency, double ticks) {
+  SteadyClock::time_point start = SteadyClock::now();
   startTone(frequency, ticks * TICK);
   std::this_thread::sleep_for(std::chrono::duration<double>(ticks * TICK));
   stopTone();
+  return secondsBetween(start, SteadyClock::now());
 }
 
 // Everything written to stderr while it lives.
@@ -62,11 +74,17 @@ class AudioDevice : public ::testing::Test {
     recordingPath = dir.file("speaker.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", recordingPath.c_str(), 1);
+    // The disk driver waits a whole number of milliseconds per buffer; 12
+    // for a buffer of 11.6 keeps it a little behind the caller, as a sound
+    // card keeps pace, instead of running ahead of a test that is slowed
+    // down by a busy machine.
+    setenv("SDL_DISKAUDIODELAY", "12", 1);
   }
   void TearDown() override {
     closeAudio();
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
   }
   // Closes the device (which writes out what is still sounding) and reads
   // the recording.
@@ -93,27 +111,45 @@ TEST_F(AudioDevice, OneTickToneLastsOneTick) {
   ASSERT_TRUE(openAudio());
   int rate = audioSampleRate();
   int buffer = audioBufferSamples();
-  playTone(440, 1);
+  double took = playTone(440, 1);
   twf::test::Samples samples = recording();
-  EXPECT_NEAR(twf::test::soundingSpan(samples).length(), TICK * rate, buffer);
+  long length = twf::test::soundingSpan(samples).length();
+  EXPECT_GE(length, TICK * rate);
+  // Within one buffer of the time the caller let pass (one tick, unless the
+  // machine held the caller up), and the fade at its end.
+  EXPECT_LE(length, std::max(TICK, took) * rate + buffer + RAMP_SECONDS * rate)
+      << "caller took " << took << " s";
 }
 
 TEST_F(AudioDevice, CompletionScaleRisesNoteByNote) {
   ASSERT_TRUE(openAudio());
   int rate = audioSampleRate();
   int buffer = audioBufferSamples();
-  for (int k = 0; k < 17; ++k) playTone(37 + 10 * k, 1);
+  SteadyClock::time_point first = SteadyClock::now();
+  SteadyClock::time_point previous = first;
+  double worstLateness = 0;  // beyond a tick between one note's start and the next
+  for (int k = 0; k < 17; ++k) {
+    SteadyClock::time_point now = SteadyClock::now();
+    if (k > 0) worstLateness = std::max(worstLateness, secondsBetween(previous, now) - TICK);
+    previous = now;
+    playTone(37 + 10 * k, 1);
+  }
+  double took = secondsBetween(first, SteadyClock::now());
   twf::test::Samples samples = recording();
 
   std::vector<double> notes = twf::test::noteFrequencies(samples, rate);
   ASSERT_EQ(notes.size(), 17u);
   for (int k = 0; k < 17; ++k) EXPECT_NEAR(notes[k], 37 + 10 * k, (37 + 10 * k) * 0.01) << "note " << k;
   twf::test::Span span = twf::test::soundingSpan(samples);
-  // The disk driver paces its buffers in whole milliseconds, a few percent
-  // faster than real time; notes then sound until the caller stops them.
-  EXPECT_GE(span.length(), 17 * TICK * rate - buffer);
-  EXPECT_LE(span.length(), 17 * TICK * rate * 1.1 + buffer);
-  EXPECT_LE(twf::test::longestSilence(samples, span.first, span.last), 1) << "a gap between notes";
+  EXPECT_GE(span.length(), 17 * TICK * rate);
+  EXPECT_LE(span.length(), std::max(17 * TICK, took) * rate + 2 * buffer) << "caller took " << took << " s";
+  // A note holds on until the next one starts; only a caller held up for
+  // longer than that leaves a gap, and no longer than its delay.
+  long allowedGap = 1;
+  if (worstLateness > HOLD_LIMIT_SECONDS)
+    allowedGap = std::lround((worstLateness - HOLD_LIMIT_SECONDS) * rate) + buffer;
+  EXPECT_LE(twf::test::longestSilence(samples, span.first, span.last), allowedGap)
+      << "a gap between notes; the caller was late by up to " << worstLateness << " s";
 }
 
 TEST_F(AudioDevice, AlertSoundsThroughTheDevice) {

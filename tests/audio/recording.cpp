@@ -81,7 +81,8 @@ int weakestPeak(const Samples &samples, long from, long to, long window) {
   int weakest = 1 << 16;
   for (long start = from; start + window - 1 <= to; start += window) {
     int peak = 0;
-    for (long i = start; i < start + window; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    for (long i = start; i < start + window; ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
     weakest = std::min(weakest, peak);
   }
   return weakest;

@@ -180,7 +180,8 @@ TEST(SquareVoice, FullQueueDropsTheOldestNote) {
   SquareVoice voice = freshVoice();
   for (int k = 0; k <= PENDING_NOTES; ++k) startNote(voice, 100 + 100 * k, 0.05);
   releaseNotes(voice);
-  std::vector<double> notes = twf::test::noteFrequencies(render(voice, samplesOf(0.05) * (PENDING_NOTES + 1)), RATE);
+  std::vector<double> notes =
+      twf::test::noteFrequencies(render(voice, samplesOf(0.05) * (PENDING_NOTES + 1)), RATE);
   ASSERT_EQ(notes.size(), static_cast<std::size_t>(PENDING_NOTES));
   EXPECT_NEAR(notes.front(), 200, 2);
   EXPECT_NEAR(notes.back(), 100 + 100 * PENDING_NOTES, 100 * PENDING_NOTES * 0.01);
