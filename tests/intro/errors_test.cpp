@@ -46,7 +46,8 @@ TEST_F(IntroTest, FailingDelayReadShowsTheLookedUpMessage) {
 }
 
 TEST_F(IntroTest, NumberMissingFromTheFileShowsTheEntryAfterTheZeroEntry) {
-  dir.write("errors.doc", "53,File not found\r\n0,End of list\r\n99,Unexpected error\r\n62,Input past end\r\n");
+  dir.write("errors.doc",
+            "53,File not found\r\n0,End of list\r\n99,Unexpected error\r\n62,Input past end\r\n");
   dir.write("delay", "");
   console::headless::RunResult result = runIntro();
   EXPECT_EQ(result.exitStatus, 0);
@@ -54,12 +55,30 @@ TEST_F(IntroTest, NumberMissingFromTheFileShowsTheEntryAfterTheZeroEntry) {
   EXPECT_EQ(console::headless::rowText(3), message + std::string(80 - message.size(), ' '));
 }
 
-TEST_F(IntroTest, MissingErrorsDocDuringTheLookupEndsWithTheConsoleReport) {
-  std::remove(dir.file("delay").c_str());
-  std::remove(dir.file("errors.doc").c_str());
-  console::headless::RunResult result = runIntro();
-  EXPECT_NE(result.exitStatus, 0);
-  EXPECT_NE(result.report.find("53"), std::string::npos) << result.report;
+TEST_F(IntroTest, LookupThatFailsEndsWithTheConsoleReport) {
+  struct LookupCase {
+    const char *name;
+    const char *errorsDoc;  // nullptr: no "errors.doc" at all
+    const char *report;     // names the error that ended the lookup
+  };
+  const LookupCase cases[] = {
+      {"no errors.doc", nullptr, "Error 53"},
+      {"neither the number nor a 0 entry", "62,Input past end\r\n57,Device I/O error\r\n", "Error 62"},
+  };
+  for (const LookupCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::remove(dir.file("delay").c_str());
+    if (c.errorsDoc == nullptr) {
+      std::remove(dir.file("errors.doc").c_str());
+    } else {
+      dir.write("errors.doc", c.errorsDoc);
+    }
+    console::headless::RunResult result = runIntro();
+    EXPECT_NE(result.exitStatus, 0);
+    EXPECT_NE(result.report.find(c.report), std::string::npos) << result.report;
+    EXPECT_EQ(intro.waitCount, 0);
+  }
 }
 
 }  // namespace
