@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,7 +148,8 @@ class TerminalBackend final : public Backend {
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm local{};
     localtime_r(&ts.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+           static_cast<double>(ts.tv_nsec) / 1e9;
   }
 
   void idle(double maxSeconds) override {
@@ -174,14 +175,8 @@ class TerminalBackend final : public Backend {
         continue;
       }
       std::size_t before = pending.size();
-      if (input.revents & POLLIN) {
-        // Readable with nothing to read is how a closed input shows itself.
-        int waiting = 0;
-        bool counted = ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0;
-        if (counted && waiting == 0) endOfInput();
-        if (!readInput() && !counted) endOfInput();
-      }
-      if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) endOfInput();
+      quietSince = -1.0;
+      readInput();  // ends the program when the input has closed
       if (pending.size() != before) return;
     }
   }
@@ -247,10 +242,12 @@ class TerminalBackend final : public Backend {
       for (int fg = 0; fg < 16; ++fg) {
         switch (colors) {
           case Colors::Direct:
-            init_extended_pair(colorPairOf(fg, bg), static_cast<int>(VGA_RGB[fg]), static_cast<int>(VGA_RGB[bg]));
+            init_extended_pair(colorPairOf(fg, bg), static_cast<int>(VGA_RGB[fg]),
+                               static_cast<int>(VGA_RGB[bg]));
             break;
           case Colors::Xterm256:
-            init_pair(static_cast<short>(colorPairOf(fg, bg)), static_cast<short>(nearestXtermIndex(VGA_RGB[fg])),
+            init_pair(static_cast<short>(colorPairOf(fg, bg)),
+                      static_cast<short>(nearestXtermIndex(VGA_RGB[fg])),
                       static_cast<short>(nearestXtermIndex(VGA_RGB[bg])));
             break;
           case Colors::Ansi16:
@@ -392,14 +389,24 @@ class TerminalBackend final : public Backend {
     // bytes or a resize are waiting.
     // A check that found nothing a moment ago need not be repeated: a key
     // arriving since then wakes the next idle at once.
+    bool mayHaveEnded = false;
     if (!windowChanged) {
       double t = monotonicSeconds();
       if (t - quietSince < RECHECK_SECONDS) return false;
       pollfd input{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&input, 1, 0) == 0) {
+      int ready = ::poll(&input, 1, 0);
+      if (ready == 0) {
         quietSince = t;
         return false;
       }
+      if (ready < 0) return false;  // a signal: look again next time
+      // Readable or hung up with nothing to read is how a closed input
+      // shows itself; keys still waiting before the end are read first.
+      if ((input.revents & (POLLERR | POLLNVAL)) != 0) endOfInput();
+      int waiting = 0;
+      bool counted = ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0;
+      if (counted && waiting == 0) endOfInput();
+      mayHaveEnded = !counted;
     }
     windowChanged = 0;
     quietSince = -1.0;
@@ -416,6 +423,8 @@ class TerminalBackend final : public Backend {
       std::string key = keyString(status == KEY_CODE_YES, value);
       if (!key.empty() && pending.size() < PENDING_LIMIT) pending.push_back(key);
     }
+    // Ready without a byte count (not a terminal or pipe) and nothing read.
+    if (!any && mayHaveEnded) endOfInput();
     return any;
   }
 

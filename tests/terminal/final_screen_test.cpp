@@ -12,8 +12,8 @@ namespace {
 
 void put(ScreenModel &model, int row, int col, const std::string &cp437, int fg = 7, int bg = 0) {
   for (std::size_t i = 0; i < cp437.size(); ++i) {
-    model.cells[row - 1][col - 1 + static_cast<int>(i)] =
-        Cell{static_cast<std::uint8_t>(cp437[i]), static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)};
+    model.cells[row - 1][col - 1 + static_cast<int>(i)] = Cell{
+        static_cast<std::uint8_t>(cp437[i]), static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)};
   }
 }
 
@@ -32,9 +32,9 @@ TEST(FinalScreen, RowsUpToTheLastVisibleOneAsUtf8WithoutTrailingBlanks) {
 TEST(FinalScreen, CellsThatDoNotShowCountAsBlank) {
   ScreenModel model;
   put(model, 2, 1, "seen");
-  put(model, 2, 6, "hidden", 0, 0);         // black on black
-  put(model, 4, 1, "dark", 4 + 16, 4);      // blinking red on red
-  put(model, 2, 3, std::string(1, '\0'));   // code 0
+  put(model, 2, 6, "hidden", 0, 0);        // black on black
+  put(model, 4, 1, "dark", 4 + 16, 4);     // blinking red on red
+  put(model, 2, 3, std::string(1, '\0'));  // code 0
   EXPECT_EQ(finalScreenText(model), "\nse n\n");
 }
 

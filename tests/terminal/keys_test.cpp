@@ -2,6 +2,7 @@
 // console's key strings.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,50 @@ TEST(TerminalKeys, CharactersWithoutAKeyStringAreDropped) {
   ASSERT_EQ(child.nextReport(), "ready");
   // The euro sign has no code page 437 form; Ctrl+A and the smiley (which
   // is code 1) would pose as control keys.
-  child.type("\xE2\x82\xAC" "\x01" "\xE2\x98\xBA" "b");
+  child.type(
+      "\xE2\x82\xAC"
+      "\x01"
+      "\xE2\x98\xBA"
+      "b");
   EXPECT_EQ(child.nextReport(), hexBytes("b"));
+}
+
+// Esc must not wait the second curses waits by default for a sequence.
+TEST(TerminalKeys, EscAloneArrivesAtOnce) {
+  PtyChild child(reportKeys);
+  ASSERT_EQ(child.nextReport(), "ready");
+  for (int i = 0; i < 3; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    child.type("\x1b");
+    ASSERT_EQ(child.nextReport(), hexBytes("\x1b"));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 0.2);
+  }
+}
+
+TEST(TerminalKeys, EscFollowedByALetterIsTwoKeys) {
+  PtyChild child(reportKeys);
+  ASSERT_EQ(child.nextReport(), "ready");
+  child.type("\x1bq");
+  EXPECT_EQ(child.nextReport(), hexBytes("\x1b"));
+  EXPECT_EQ(child.nextReport(), hexBytes("q"));
+}
+
+TEST(TerminalKeys, AssignedFunctionKeysTypeTheirText) {
+  PtyChild child([](int fd) {
+    console::setFunctionKey(1, "ab");
+    console::setFunctionKey(10, "\r");
+    twf::test::reportKeys(fd);
+  });
+  ASSERT_EQ(child.nextReport(), "ready");
+  child.type("\x1bOP");
+  EXPECT_EQ(child.nextReport(), hexBytes("a"));
+  EXPECT_EQ(child.nextReport(), hexBytes("b"));
+  child.type("\x1b[21~");
+  EXPECT_EQ(child.nextReport(), hexBytes("\r"));
+  // Unassigned and shifted keys keep their scan codes.
+  child.type("\x1bOQ");
+  EXPECT_EQ(child.nextReport(), hexBytes(ext(60)));
+  child.type("\x1b[1;2P");
+  EXPECT_EQ(child.nextReport(), hexBytes(ext(84)));
 }

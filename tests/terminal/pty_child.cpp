@@ -49,6 +49,7 @@ void drain(int &fd, std::string &into) {
   ::dup2(errorFd, STDERR_FILENO);
   rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
+  if (options.ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
   ::setenv("TERM", options.term.c_str(), 1);
   ::unsetenv("NO_COLOR");
   for (const auto &[name, value] : options.env) {

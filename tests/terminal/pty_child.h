@@ -19,6 +19,7 @@ struct PtyOptions {
   int rows = 25;
   int cols = 80;
   Input input = Input::Terminal;
+  bool ignoreHangUp = false;  // as under nohup
   // Environment changes for the child; an empty value unsets the variable.
   std::vector<std::pair<std::string, std::string>> env;
 };

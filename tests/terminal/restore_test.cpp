@@ -102,3 +102,44 @@ TEST(TerminalRestore, AHangUpEndsTheProgram) {
   ASSERT_NE(status, -1) << "still running after the hang-up";
   EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 1) << status;
 }
+
+// Under nohup the hang-up signal is ignored: the closed terminal itself
+// must end the program instead of leaving it polling for ever.
+TEST(TerminalRestore, AHangUpIgnoredStillEndsTheProgram) {
+  PtyOptions options;
+  options.ignoreHangUp = true;
+  PtyChild child(reportKeys, options);
+  ASSERT_EQ(child.nextReport(), "ready");
+  child.closeTerminal();
+  int status = child.waitForExit(5.0);
+  ASSERT_NE(status, -1) << "still running after the hang-up";
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(child.errors().find("The keyboard input was closed."), std::string::npos) << child.errors();
+}
+
+// A program that never waits (a play loop with no delay) only looks at the
+// keyboard; it too must notice the end of its input.
+TEST(TerminalRestore, ABusyProgramNoticesTheClosedInput) {
+  auto busy = [](int fd) {
+    say(fd, "ready");
+    for (;;) console::flushKeys();
+  };
+  PtyOptions pipe;
+  pipe.input = PtyOptions::Input::Pipe;
+  PtyOptions nohup;
+  nohup.ignoreHangUp = true;
+  for (bool hangUp : {false, true}) {
+    SCOPED_TRACE(hangUp ? "terminal closed" : "pipe closed");
+    PtyChild child(busy, hangUp ? nohup : pipe);
+    ASSERT_EQ(child.nextReport(), "ready");
+    if (hangUp) {
+      child.closeTerminal();
+    } else {
+      child.closeInput();
+    }
+    int status = child.waitForExit(5.0);
+    ASSERT_NE(status, -1) << "still running after the input closed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  }
+}

@@ -46,7 +46,8 @@ bool selectsAColour(const std::string &out) {
 
 std::size_t count(const std::string &haystack, const std::string &needle) {
   std::size_t n = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+    ++n;
   return n;
 }
 
@@ -140,7 +141,8 @@ TEST(TerminalScreen, TheLastScreenAndTheReportStayReadable) {
   ASSERT_TRUE(leftAlternateScreen(child.output()));
   std::string after = child.output().substr(child.output().rfind("\x1b[?1049l"));
   EXPECT_NE(after.find("Hello \u2550\r\n\r\n    Bye\r\n"), std::string::npos);
-  EXPECT_NE(child.errors().find("Error 53: File not found (level1.pic)"), std::string::npos) << child.errors();
+  EXPECT_NE(child.errors().find("Error 53: File not found (level1.pic)"), std::string::npos)
+      << child.errors();
 }
 
 struct HandOverCase {
