@@ -42,15 +42,26 @@ void EditorTest::SetUp() {
   cursorGlyph.clear();
   lastKey.clear();
   dir.write("errors.doc", errorsDoc());
-  spacedUntil = hl::now();
+  lastKeyAt = hl::now();
+  lastSpacing = 0;
   hl::setKeySource([this]() -> std::string {
-    if (hl::keysPending() || hl::now() < spacedUntil) return "";
+    if (hl::keysPending()) return "";
     while (!script.empty()) {
-      Step step = std::move(script.front());
+      Step &step = script.front();
+      if (hl::now() < lastKeyAt + step.spacing) return "";
+      if (step.check) {
+        std::function<void()> check = std::move(step.check);
+        script.pop_front();
+        check();
+        continue;
+      }
+      std::string key = std::move(step.key);
+      lastSpacing = step.spacing;
       script.pop_front();
-      if (!step.check) return step.key;
-      step.check();
+      lastKeyAt = hl::now();
+      return key;
     }
+    if (hl::now() < lastKeyAt + lastSpacing) return "";
     throw OutOfKeys{};
   });
 }
@@ -58,22 +69,20 @@ void EditorTest::SetUp() {
 void EditorTest::startEditor() { twf::startEditor(); }
 
 void EditorTest::keys(const std::vector<std::string> &list) {
-  for (const std::string &key : list) script.push_back({key, {}});
+  for (const std::string &key : list) script.push_back({key, {}, 0});
 }
 
 void EditorTest::type(const std::string &text) {
-  for (char c : text) script.push_back({std::string(1, c), {}});
+  for (char c : text) script.push_back({std::string(1, c), {}, 0});
 }
 
-void EditorTest::then(std::function<void()> check) { script.push_back({"", std::move(check)}); }
+void EditorTest::then(std::function<void()> check) {
+  double spacing = script.empty() ? 0 : script.back().spacing;
+  script.push_back({"", std::move(check), spacing});
+}
 
 void EditorTest::spacedKeys(const std::vector<std::string> &list, double spacing) {
-  double at = std::max(spacedUntil, hl::now());
-  for (const std::string &key : list) {
-    at += spacing;
-    hl::scheduleKey(key, at);
-  }
-  spacedUntil = at + spacing;
+  for (const std::string &key : list) script.push_back({key, {}, spacing});
 }
 
 bool EditorTest::runUntilOutOfKeys() {
@@ -85,6 +94,20 @@ bool EditorTest::runUntilOutOfKeys() {
     nextProgram = end.nextProgram;
     return true;
   }
+}
+
+void EditorTest::stopAfter(double seconds) {
+  then([seconds] { hl::setIdleLimit(seconds); });
+}
+
+bool EditorTest::runUntilStopped() {
+  try {
+    runUntilOutOfKeys();
+  } catch (const hl::VirtualTimeout &) {
+    hl::setIdleLimit(900);
+    return true;
+  }
+  return false;
 }
 
 void EditorTest::setLevel(const std::vector<std::string> &rowsUtf8) {

@@ -29,13 +29,21 @@ class EditorTest : public ::testing::Test {
   void type(const std::string &typed);
   // A look at the state at this point of the script, before the next key.
   void then(std::function<void()> check);
-  // Keys typed one every `spacing` virtual seconds from now on (they reach
-  // the keyboard on their own, without waiting for a poll); the script goes
-  // on one spacing after the last of them.
+  // Keys pressed `spacing` virtual seconds apart, the first `spacing` after
+  // the key before it. A key is held back until its time, also from a
+  // keyboard flush, so that a move that empties the keyboard does not eat
+  // the next key. Looks that follow wait as long as the key before them.
   void spacedKeys(const std::vector<std::string> &keys, double spacing);
+  // Stops the editor `seconds` of virtual time after this point of the
+  // script, wherever it is, to look at a screen that a wait takes away
+  // again (with runUntilStopped).
+  void stopAfter(double seconds);
   // Editing turns until the script is used up. True when the program ended
   // (nextProgram then holds what it handed over to).
   bool runUntilOutOfKeys();
+  // Editing turns until stopAfter stops them; false when the script was
+  // used up or the program ended first.
+  bool runUntilStopped();
   // Puts a level into the editor as if it had been drawn, and rebuilds the
   // editing screen. Rows are UTF-8, from screen row 2, column 2 on; "#", "*"
   // and "■" enter the player, the enemy slots (in reading order) and the
@@ -45,11 +53,13 @@ class EditorTest : public ::testing::Test {
   struct Step {
     std::string key;
     std::function<void()> check;
+    double spacing = 0;  // after the key before
   };
 
   TempDir dir;
   std::deque<Step> script;
-  double spacedUntil = 0;
+  double lastKeyAt = 0;  // virtual time the last script key was pressed
+  double lastSpacing = 0;
   std::string nextProgram;
 };
 
