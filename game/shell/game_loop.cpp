@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "game/flow/game_over.h"
+#include "game/flow/level_selection.h"
 #include "game/flow/screens.h"
 #include "game/flow/start_level.h"
 #include "game/shell/delay_dialog.h"
@@ -28,6 +29,8 @@ Screen runScreen(Screen screen) {
       return changePath();
     case Screen::HighScores:
       return showHighScores();
+    case Screen::LevelSelection:
+      return runLevelSelection();
     case Screen::StartLevel:
       return startLevel();
     case Screen::PlayLevel:

@@ -69,6 +69,7 @@ void drawMainMenu() {
 // The screen a menu key leads to; keys without a screen are ignored.
 std::optional<Screen> menuChoice(const std::string &key) {
   if (key == "p") return Screen::ChangePath;
+  if (key == "1") return Screen::LevelSelection;
   if (key == "2") return Screen::ChangeDelay;
   if (key == "3") return Screen::RunEditor;
   if (key == "4") return Screen::HighScores;
