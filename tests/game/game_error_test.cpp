@@ -1,0 +1,160 @@
+// The game's error handler: a missing level ends the game gently, every
+// other error shows the message screen and ends the program.
+#include "game/shell/game_error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/keys.h"
+#include "game/flow/screens.h"
+#include "game/shell/main_menu.h"
+#include "tests/support/game_harness.h"
+
+namespace twf {
+namespace {
+
+namespace hl = console::headless;
+using test::GameTest;
+using test::KeyScript;
+
+const std::string MISSING_TEXT = "Level 7 does not exist on the current path.....";
+
+std::string padded(const std::string &text) { return text + std::string(80 - text.size(), ' '); }
+
+class GameErrorTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    test::resetGame(dir, false, 30);
+    loadErrorMessages();
+    allowedNameChars = ALLOWED_NAME_CHARS;
+  }
+  // The game's loop entered at a level start, with the handler installed
+  // as the main menu's handler entry does.
+  hl::RunResult startLevelSeven(KeyScript &script) {
+    runState.levelNumber = 7;
+    runState.randomMode = false;
+    script.install();
+    return hl::run([] {
+      enterMainMenuHandler();
+      runGame(Screen::StartLevel);
+    });
+  }
+};
+
+TEST_F(GameErrorTest, MissingLevelShowsItsMessageForThreeSecondsThenGoesOn) {
+  runState.levelFileOpening = true;
+  runState.levelNumberText = "7";
+  runState.selectedLevelText = "7";
+  console::showCursor(true);
+  double start = hl::now();
+  Screen next = Screen::MainMenuFull;
+  try {
+    handleGameError(console::ERR_FILE_NOT_FOUND);
+  } catch (const LeavePlay &leave) {
+    next = leave.next;
+  }
+  double elapsed = hl::now() - start;
+  EXPECT_EQ(next, Screen::EndRunScoreCheck);
+  EXPECT_GE(elapsed, 3.0 - 1 / 18.2);
+  EXPECT_LE(elapsed, 3.0 + 2 / 18.2);
+  EXPECT_EQ(hl::textAt(12, 10, static_cast<int>(MISSING_TEXT.size())), MISSING_TEXT);
+  EXPECT_EQ(hl::textAt(12, 1, 9), std::string(9, ' '));
+  EXPECT_EQ(console::readCellColor(12, 10), 15);
+  for (int row : {1, 3, 11, 13, 25}) EXPECT_EQ(hl::rowText(row), padded("")) << "row " << row;
+  EXPECT_FALSE(console::screen().cursorVisible);
+  EXPECT_EQ(runState.selectedLevelText, "");
+  EXPECT_FALSE(runState.levelFileOpening);
+}
+
+TEST_F(GameErrorTest, OtherErrorsShowTheMessageScreen) {
+  struct Case {
+    int number;
+    bool levelFileOpening;
+    std::string message;
+  };
+  const Case cases[] = {
+      {console::ERR_FILE_NOT_FOUND, false, "File not found"},
+      {console::ERR_INPUT_PAST_END, true, "Input past end of file"},
+      {console::ERR_PERMISSION_DENIED, false, "Permission denied"},
+      {99, false, "Error Number 99.  Can't find an error message for this number."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.number);
+    runState.levelFileOpening = c.levelFileOpening;
+    hl::RunResult result = hl::run([&] { handleGameError(c.number); });
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.report, "");
+    EXPECT_EQ(hl::rowText(1), padded("Error :"));
+    EXPECT_EQ(hl::rowText(3), padded(c.message));
+  }
+}
+
+TEST_F(GameErrorTest, MissingLevelWithoutAQualifyingScoreReturnsToTheMenu) {
+  runState.score = 0;
+  // The message shows while only the clock is read, so what a test sees is
+  // the time from the level start to the menu.
+  double startAt = hl::now(), menuAt = -1;
+  KeyScript script;
+  script
+      .when(
+          "Please choose 1 - 5 :",
+          [&] {
+            menuAt = hl::now();
+            EXPECT_TRUE(console::screen().cursorVisible);
+            EXPECT_TRUE(console::errorHandlerInstalled());
+            EXPECT_FALSE(runState.levelFileOpening);
+            EXPECT_EQ(runState.selectedLevelText, "");
+          },
+          "5")
+      .when("Please confirm", "y");
+  hl::RunResult result = startLevelSeven(script);
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_GE(menuAt - startAt, 3.0 - 1 / 18.2);
+  EXPECT_LE(menuAt - startAt, 3.0 + 2 / 18.2);
+}
+
+TEST_F(GameErrorTest, MissingLevelWithAQualifyingScoreAsksForAName) {
+  runState.score = 150;
+  KeyScript script;
+  // The screen empties the keyboard after showing its text; the first
+  // step answers that with no key.
+  script.when("You have made one of the top five scores.", "")
+      .when("You have made one of the top five scores.", "A")
+      .when("Please enter your name", KEY_ENTER)
+      .when("Please choose 1 - 5 :", "5")
+      .when("Please confirm", "y");
+  hl::RunResult result = startLevelSeven(script);
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.read("high").substr(0, 9), "A\r\n 150\r\n");
+}
+
+TEST_F(GameErrorTest, ALevelFileWithAnEmptyRowShowsIllegalFunctionCall) {
+  std::string bytes = "\x05\r\n";
+  for (int i = 1; i <= 22; ++i) bytes += (i == 4 ? std::string() : std::string(79, ' ')) + "\r\n";
+  for (const char *n : {" 23 ", " 2 ", " 2 ", " 5 ", " 3 ", " 6 ", " 4 ", " 7 ", " 1 "})
+    bytes += std::string(n) + "\r\n";
+  bytes += "T\r\n";
+  dir.write("level7.pic", bytes);
+  KeyScript script;
+  hl::RunResult result = startLevelSeven(script);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.report, "");
+  EXPECT_EQ(hl::rowText(1), padded("Error :"));
+  EXPECT_EQ(hl::rowText(3), padded("Illegal function call"));
+}
+
+TEST_F(GameErrorTest, ALevelFileWithAWrongMarkEndsWithoutAMessage) {
+  dir.write("level7.pic", "\x06\r\n");
+  KeyScript script;
+  hl::RunResult result = startLevelSeven(script);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.report, "");
+  EXPECT_FALSE(test::screenShows("Error :"));
+}
+
+}  // namespace
+}  // namespace twf
