@@ -85,7 +85,7 @@ void rebuildEditingScreen() {
   for (int i = 1; i <= LEVEL_ROWS; ++i) writeAt(i + 1, 1, editor.level.rows[i]);
   const LevelData &level = editor.level;
   console::setColor(display.textColor, 0);
-  writeAt(level.playerRow, level.playerCol, std::string(1, PLAYER));
+  if (level.playerRow != 0) writeAt(level.playerRow, level.playerCol, std::string(1, PLAYER));
   console::setColor(display.enemyColor, 0);
   for (int k = 1; k <= MAX_ENEMIES; ++k) {
     if (level.enemyRow[k] != 0) writeAt(level.enemyRow[k], level.enemyCol[k], std::string(1, ENEMY));
