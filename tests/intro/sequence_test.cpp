@@ -108,12 +108,20 @@ TEST_F(IntroTest, PlayerWalksTheListedCellsOfEachSection) {
     Cells path;
   };
   const Section sections[] = {
-      {"Ladder", joined({repeated(28, 11, 10), {{11, 10}, {10, 10}, {9, 10}}, along(8, 10, 17),
-                         {{9, 17}, {10, 17}, {11, 17}}, repeated(5, 11, 17)})},
-      {"Vine", joined({repeated(18, 11, 17), {{11, 17}, {10, 17}, {9, 17}}, along(8, 17, 26),
-                       {{9, 26}, {10, 26}}, repeated(5, 11, 26)})},
-      {"Wall", joined({repeated(23, 11, 43), {{11, 43}, {10, 44}, {9, 44}, {8, 44}, {9, 45}, {10, 45}, {11, 45}},
-                       repeated(9, 11, 45), {{11, 45}, {10, 45}, {9, 46}, {8, 46}, {9, 47}, {10, 47}, {11, 47}},
+      {"Ladder", joined({repeated(28, 11, 10),
+                         {{11, 10}, {10, 10}, {9, 10}},
+                         along(8, 10, 17),
+                         {{9, 17}, {10, 17}, {11, 17}},
+                         repeated(5, 11, 17)})},
+      {"Vine", joined({repeated(18, 11, 17),
+                       {{11, 17}, {10, 17}, {9, 17}},
+                       along(8, 17, 26),
+                       {{9, 26}, {10, 26}},
+                       repeated(5, 11, 26)})},
+      {"Wall", joined({repeated(23, 11, 43),
+                       {{11, 43}, {10, 44}, {9, 44}, {8, 44}, {9, 45}, {10, 45}, {11, 45}},
+                       repeated(9, 11, 45),
+                       {{11, 45}, {10, 45}, {9, 46}, {8, 46}, {9, 47}, {10, 47}, {11, 47}},
                        repeated(5, 11, 47)})},
       {"Secret Plans", joined({repeated(16, 11, 47), along(11, 47, 62), repeated(5, 11, 62)})},
       {"The Enemies", repeated(18, 11, 62)},
@@ -200,6 +208,33 @@ TEST_F(IntroTest, EndingShowsThePlayerCaughtBesideTheEnemy) {
   EXPECT_EQ(console::headless::textAt(9, 58, 10), "Arrrggg!!!");
   EXPECT_EQ(console::readCellColor(9, 58), 2);
   EXPECT_EQ(console::readCellColor(9, 67), 2);
+}
+
+TEST_F(IntroTest, EndingStaysOnTheScreenForAMomentBeforeTheClear) {
+  runIntro();
+  double runSeconds = console::headless::now() - START_SECONDS;
+
+  // The same run again, stopped a little before its end.
+  SetUp();
+  console::headless::setIdleLimit(runSeconds - 0.3);
+  EXPECT_THROW(runIntro(), console::headless::VirtualTimeout);
+  EXPECT_EQ(intro.waitCount, 238);
+  struct Shown {
+    int row, col;
+    const char *text;
+    int color;
+  };
+  const Shown shown[] = {
+      {11, 61, "#", 15},           {11, 62, "*", 4}, {10, 62, "/", 2}, {9, 58, "Arrrggg!!!", 2},
+      {20, 15, "The Enemies", 12},
+  };
+  for (const Shown &s : shown) {
+    std::string text = s.text;
+    EXPECT_EQ(console::headless::textAt(s.row, s.col, static_cast<int>(text.size())), text) << s.text;
+    for (int c = s.col; c < s.col + static_cast<int>(text.size()); ++c)
+      EXPECT_EQ(console::readCellColor(s.row, c), s.color) << s.text << " column " << c;
+  }
+  EXPECT_EQ(playerCells(console::screen()), (Cells{{11, 61}}));
 }
 
 }  // namespace
