@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -36,6 +38,8 @@ std::string blankLines(int n) {
   for (int i = 0; i < n; ++i) bytes += " \r\n";
   return bytes;
 }
+
+std::string levelFileNameFor(int n) { return "level" + std::to_string(n) + ".pic"; }
 
 std::string statusText(int col, int length) { return console::utf8FromCp437(hl::textAt(25, col, length)); }
 
@@ -104,6 +108,188 @@ TEST_F(GameFlowTest, LevelsFollowInOrderUntilANumberHasNoFile) {
   // The dialog offers an empty number after the missing level.
   EXPECT_EQ(dialogField, "|  ");
   EXPECT_EQ(dir.read("high"), "Ann\r\n 200\r\n" + blankLines(8));
+}
+
+// Random levels are drawn from 1 to the highest level, after every
+// completed level again; with 0 or 1 as the highest it is always level 1.
+TEST_F(GameFlowTest, RandomModeWithHighestZeroOrOnePlaysLevelOne) {
+  for (const std::string highest : {"0", "1"}) {
+    SCOPED_TRACE(highest);
+    resetGame(dir);
+    writeLevel(dir, "level1.pic", planRowLevel(1), "ONLY");
+    writeLevel(dir, "level2.pic", planRowLevel(1), "NEVER");
+    writeLevel(dir, "level0.pic", planRowLevel(1), "NEVER");
+    std::vector<std::string> levels;
+    auto seeLevel = [&] { levels.push_back(statusText(1, 8) + statusText(13, 4)); };
+    FlowScript script;
+    script.press(MENU_PROMPT, "1")
+        .press(DIALOG, KEY_TAB)
+        .press(DIALOG, KEY_DOWN)
+        .press(DIALOG, KEY_TAB)
+        .press(DIALOG, highest)
+        .press(DIALOG, ENTER)
+        .press("Score :", RIGHT, seeLevel)  // starts play
+        .press("Score :", RIGHT)            // taken by the enemy tick
+        .press("Score :", RIGHT)            // takes the plan
+        .press("Score :", ESC, seeLevel)
+        .press(MENU_PROMPT, "5")
+        .press("Please confirm", "y");
+    script.install();
+    hl::RunResult result = runGameScript(script);
+    expectEnded(result, script);
+    EXPECT_EQ(levels, (std::vector<std::string>{" Level 1ONLY", " Level 1ONLY"}));
+    EXPECT_TRUE(runState.randomMode);
+    EXPECT_EQ(runState.highestLevelText, highest);
+  }
+}
+
+TEST_F(GameFlowTest, RandomDrawsCoverOneToTheHighestLevel) {
+  for (int n = 1; n <= 5; ++n) writeLevel(dir, levelFileNameFor(n), planRowLevel(1), "R" + std::to_string(n));
+  hl::setIdleLimit(0);
+  runState.randomMode = true;
+  runState.highestLevelText = "5";
+  std::set<int> drawn;
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_EQ(startLevel(), Screen::PlayLevel);
+    drawn.insert(runState.levelNumber);
+    EXPECT_EQ(runState.selectedLevelText, std::to_string(runState.levelNumber));
+    EXPECT_EQ(runState.title, "R" + runState.selectedLevelText);
+  }
+  EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5}));
+}
+
+// A missing first level with a score of 0 ends in the menu, and the dialog
+// then offers an empty number; level 0 is a level like any other.
+TEST_F(GameFlowTest, MissingLevelWithoutScoreGoesBackToTheMenu) {
+  writeLevel(dir, "level0.pic", planRowLevel(1), "ZERO");
+  std::string seen, fieldAfter;
+  FlowScript script;
+  script.press(MENU_PROMPT, "1")
+      .type(DIALOG, "7")
+      .press(DIALOG, ENTER)
+      .press(MENU_PROMPT, "1")
+      .press(DIALOG, "0", [&] { fieldAfter = runState.selectedLevelText; })
+      .press(DIALOG, ENTER)
+      .press("Score :", RIGHT, [&] { seen = statusText(1, 8) + statusText(13, 4); })
+      .press("Score :", RIGHT)
+      .press("Score :", RIGHT)
+      .press(MENU_PROMPT, "5")
+      .press("Please confirm", "y");
+  script.install();
+  ScreenWatch watch(MISSING);
+  hl::RunResult result = runGameScript(script);
+  expectEnded(result, script);
+  EXPECT_EQ(watch.firstScreenRow(12), "         Level 7 does not exist on the current path.....");
+  EXPECT_EQ(fieldAfter, "");
+  EXPECT_EQ(seen, " Level 0ZERO");
+  // Level 0 led to level 1, which has no file either; no score, no entry.
+  EXPECT_EQ(runState.levelNumberText, "1");
+  EXPECT_EQ(dir.read("high"), blankLines(10));
+}
+
+TEST_F(GameFlowTest, PathPrefixLeadsToLevelsAndDelayUnderIt) {
+  std::filesystem::create_directory(dir.file("sub"));
+  writeLevel(dir, "sub/level1.pic", planRowLevel(1), "UNDER");
+  writeLevel(dir, "level1.pic", planRowLevel(1), "ROOT");
+  writeLevel(dir, "level2.pic", planRowLevel(1), "ROOT");
+  std::string seen;
+  FlowScript script;
+  script.press(MENU_PROMPT, "p")
+      .type("Change Current Path", "sub/")
+      .press("Change Current Path", ENTER)
+      .press(MENU_PROMPT, "2")
+      .type("New delay time", "07")
+      .press(MENU_PROMPT, "1")
+      .type(DIALOG, "1")
+      .press(DIALOG, ENTER)
+      .press("Score :", RIGHT, [&] { seen = statusText(13, 5); })
+      .press("Score :", RIGHT)
+      .press("Score :", RIGHT)
+      .press(MENU_PROMPT, "5")
+      .press("Please confirm", "y");
+  script.install();
+  ScreenWatch watch(MISSING);
+  hl::RunResult result = runGameScript(script);
+  expectEnded(result, script);
+  EXPECT_EQ(seen, "UNDER");
+  // Level 2 exists beside the program, not under the prefix.
+  EXPECT_EQ(watch.firstScreenRow(12), "         Level 2 does not exist on the current path.....");
+  EXPECT_EQ(dir.read("sub/delay"), " .07 \r\n");
+  EXPECT_EQ(dir.read("delay"), shippedFile("delay"));
+}
+
+// Runs as an ordinary user while alive, so that a directory without write
+// permission stops writes even when the tests run as root.
+class WithoutRootRights {
+ public:
+  WithoutRootRights() {
+    if (::geteuid() == 0) dropped_ = ::seteuid(NOBODY) == 0;
+  }
+  ~WithoutRootRights() {
+    if (dropped_ && ::seteuid(0) != 0) std::abort();
+  }
+  WithoutRootRights(const WithoutRootRights &) = delete;
+  WithoutRootRights &operator=(const WithoutRootRights &) = delete;
+
+ private:
+  static constexpr uid_t NOBODY = 65534;
+  bool dropped_ = false;
+};
+
+struct ReadOnlyCase {
+  std::string name;
+  std::vector<std::string> stepsBeforeWrite;  // after the prefix is set
+  std::string file;                           // the one whose write fails
+};
+
+TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectoryEndsInTheErrorScreen) {
+  namespace fs = std::filesystem;
+  const std::string OLD_HIGH = "Old\r\n 900\r\n" + blankLines(8);
+  for (const std::string file : {"high", "delay"}) {
+    SCOPED_TRACE(file);
+    resetGame(dir);
+    fs::remove_all(dir.file("ro"));
+    fs::create_directory(dir.file("ro"));
+    writeLevel(dir, "ro/level1.pic", planRowLevel(3), "LOCKED");
+    dir.write("ro/high", OLD_HIGH);
+    dir.write("ro/delay", " .3 \r\n");
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.file("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    FlowScript script;
+    script.press(MENU_PROMPT, "p").type("Change Current Path", "ro/").press("Change Current Path", ENTER);
+    if (file == "high") {
+      script.press(MENU_PROMPT, "1")
+          .type(DIALOG, "1")
+          .press(DIALOG, ENTER)
+          .press("Score :", RIGHT)
+          .hold("Score :", RIGHT)
+          .type(NAME_PROMPT, "Bo")
+          .press(NAME_PROMPT, ENTER);
+    } else {
+      script.press(MENU_PROMPT, "2").type("New delay time", "12");
+    }
+    script.install();
+    hl::RunResult result;
+    {
+      WithoutRootRights user;
+      result = runGameScript(script);
+    }
+    fs::permissions(dir.file("ro"), fs::perms::owner_all);
+    EXPECT_TRUE(script.finished()) << script.waitingFor() << "\n" << hl::screenDump();
+    EXPECT_EQ(result.report, "");
+    EXPECT_EQ(hl::textAt(1, 1, 7), "Error :");
+    EXPECT_EQ(console::headless::rowUtf8(3).substr(0, 17), "Permission denied");
+    EXPECT_EQ(dir.read("ro/high"), OLD_HIGH);
+    EXPECT_EQ(dir.read("ro/delay"), " .3 \r\n");
+    EXPECT_EQ(dir.read("high"), shippedFile("high"));
+    std::vector<std::string> left;
+    for (const auto &entry : fs::directory_iterator(dir.file("ro"))) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"delay", "high", "level1.pic"}));
+  }
 }
 
 }  // namespace
