@@ -43,7 +43,7 @@ void resetVoice(SquareVoice &voice, int sampleRate);
 void startNote(SquareVoice &voice, double frequency, double seconds, bool interruptible = false);
 // Every note so far ends at its own length: no more holding.
 void releaseNotes(SquareVoice &voice);
-// Drops alerts so that closing does not wait for them.
+// Drops alerts, sounding or pending: a new note gives them no more time.
 void dropInterruptible(SquareVoice &voice);
 bool voiceIdle(const SquareVoice &voice);  // silent, nothing playing or pending
 void renderVoice(SquareVoice &voice, std::int16_t *out, int count);
