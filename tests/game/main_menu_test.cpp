@@ -231,6 +231,29 @@ TEST_F(MainMenuTest, DrawEntryLeavesTheCursorAsItWas) {
   }
 }
 
+TEST_F(MainMenuTest, LowerCasePOpensThePathDialogAndRedrawsTheMenu) {
+  settings.pathPrefix = "";
+  int menus = 0;
+  KeyScript script;
+  script
+      .when(
+          MENU_PROMPT, [&] { ++menus; }, "p")
+      .when("Please enter new path, or ENTER for no change.", KEY_ENTER)
+      .when(
+          MENU_PROMPT,
+          [&] {
+            ++menus;
+            EXPECT_EQ(settings.pathPrefix, "");
+            EXPECT_FALSE(test::screenShows("Change Current Path"));
+            expectPlaced({2, 25, "*** Tarnwickfell Main Menu ***", 14 + 16 * 1});
+          },
+          "5")
+      .when(CONFIRM_TEXT, "y");
+  EXPECT_EQ(runWith(script).exitStatus, 0);
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(menus, 2);
+}
+
 TEST_F(MainMenuTest, ChoiceThreeHandsOverToTheLevelEditor) {
   test::installProgram(dir, "twfmake");
   std::string shown;
