@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -270,7 +271,9 @@ TEST_F(MainMenuTest, ChoiceThreeHandsOverToTheLevelEditor) {
 
 TEST_F(MainMenuTest, MissingLevelEditorShowsTheErrorScreen) {
   KeyScript script;
-  script.when(MENU_PROMPT, "3");
+  // The message comes from the table read at start, not from the file.
+  script.when(
+      MENU_PROMPT, [&] { std::filesystem::remove(dir.file("errors.doc")); }, "3");
   hl::RunResult result = runWith(script);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.nextProgram, "");
