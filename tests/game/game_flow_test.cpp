@@ -158,6 +158,33 @@ TEST_F(GameFlowTest, RandomDrawsCoverOneToTheHighestLevel) {
   EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5}));
 }
 
+// The end at a missing level offers the score to the table only when it
+// reaches the fifth entry.
+TEST_F(GameFlowTest, MissingLevelOpensTheEntryOnlyForAQualifyingScore) {
+  struct Case {
+    std::string fifthScore;
+    bool entry;
+  };
+  for (const Case &c : {Case{" 150", false}, Case{" 100", true}, Case{" 99", true}}) {
+    SCOPED_TRACE(c.fifthScore);
+    resetGame(dir);
+    const std::string table =
+        "A\r\n 500\r\nB\r\n 400\r\nC\r\n 300\r\nD\r\n 200\r\nE\r\n" + c.fifthScore + "\r\n";
+    dir.write("high", table);
+    writeLevel(dir, "level1.pic", planRowLevel(3), "ONE");
+    FlowScript script;
+    script.press(MENU_PROMPT, "1").type(DIALOG, "1").press(DIALOG, ENTER).hold("Score :", RIGHT);
+    if (c.entry) script.type(NAME_PROMPT, "Z").press(NAME_PROMPT, ENTER);
+    script.press(MENU_PROMPT, "5").press("Please confirm", "y");
+    script.install();
+    hl::RunResult result = runGameScript(script);
+    expectEnded(result, script);
+    // Level 1 ends at 100: its last plan's points would come with level 2.
+    EXPECT_EQ(dir.read("high"),
+              c.entry ? "A\r\n 500\r\nB\r\n 400\r\nC\r\n 300\r\nD\r\n 200\r\nZ\r\n 100\r\n" : table);
+  }
+}
+
 // A missing first level with a score of 0 ends in the menu, and the dialog
 // then offers an empty number; level 0 is a level like any other.
 TEST_F(GameFlowTest, MissingLevelWithoutScoreGoesBackToTheMenu) {
