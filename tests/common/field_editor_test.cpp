@@ -362,6 +362,29 @@ TEST_F(FieldEditorTest, KeysThatEndTheEdit) {
   }
 }
 
+TEST_F(FieldEditorTest, KeysThatEndTheEditAlsoActAtTheLastColumn) {
+  const EndCase cases[] = {
+      {"Tab", false, KEY_TAB, true, false},
+      {"Shift+Tab", false, KEY_SHIFT_TAB, true, false},
+      {"Up with arrowsLeave", true, KEY_UP, true, false},
+      {"Down with arrowsLeave", true, KEY_DOWN, true, false},
+      {"Esc", false, KEY_ESC, true, true},
+      {"Enter", false, KEY_ENTER, true, false},
+  };
+  for (const EndCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    startField(35, 38, "abc");  // the cursor stands on column 38
+    editFieldState.arrowsLeave = c.arrowsLeave;
+    console::headless::typeKeys({c.key});
+    editField();
+    EXPECT_EQ(lastKey, c.key);
+    EXPECT_EQ(editFieldState.cancelled, c.cancelled);
+    EXPECT_EQ(editFieldState.cursorCol, 38);
+    EXPECT_EQ(editFieldState.editText, "abc");
+  }
+}
+
 TEST_F(FieldEditorTest, EscReturnsTheTextAsTyped) {
   startField(20, 30, "12");
   console::headless::typeKeys({"3", KEY_ESC});
