@@ -132,6 +132,9 @@ void redrawStep() {
 }
 
 void waitDelay() {
+  // No delay is no wait: not even a look at the clock, which the console
+  // may answer by resting until its next step.
+  if (settings.delaySeconds <= 0) return;
   double start = console::clockSeconds();
   double deadline = start + settings.delaySeconds;
   for (;;) {
