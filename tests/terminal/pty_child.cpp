@@ -1,9 +1,11 @@
 #include "tests/terminal/pty_child.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,8 +39,8 @@ void drain(int &fd, std::string &into) {
   }
 }
 
-[[noreturn]] void runChild(const std::function<void(int)> &body, const PtyOptions &options, int slave,
-                           int reportFd, int errorFd, int inputFd) {
+[[noreturn]] void runChild(const std::function<void(int)> &body, const PtyOptions &options, bool program,
+                           int slave, int reportFd, int errorFd, int inputFd) {
   ::setsid();
   ::ioctl(slave, TIOCSCTTY, 0);
   int in = slave;
@@ -59,14 +61,43 @@ void drain(int &fd, std::string &into) {
       ::setenv(name.c_str(), value.c_str(), 1);
     }
   }
+  if (program) body(reportFd);  // starts the program in place
   int status = console::terminal::runInTerminal([&] { body(reportFd); });
   std::fflush(stdout);
   ::_exit(status);
 }
 
+// Keeps the super-user from writing into files and directories whose modes
+// say no, for this process and whatever it starts.
+void obeyFileModes() {
+  if (::geteuid() != 0) return;
+  for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_LINUX_IMMUTABLE}) {
+    if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) ::_exit(126);
+  }
+}
+
+[[noreturn]] void execProgram(const std::string &program, const PtyOptions &options) {
+  if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
+  if (options.obeyFileModes) obeyFileModes();
+  std::string path = program;
+  char *argv[] = {path.data(), nullptr};
+  ::execv(path.c_str(), argv);
+  ::_exit(127);
+}
+
 }  // namespace
 
-PtyChild::PtyChild(const std::function<void(int)> &body, const PtyOptions &options) {
+PtyChild::PtyChild(const std::function<void(int)> &body, const PtyOptions &options)
+    : screen_(options.rows, options.cols) {
+  start(body, options, false);
+}
+
+PtyChild::PtyChild(const std::string &program, const PtyOptions &options)
+    : screen_(options.rows, options.cols) {
+  start([program, options](int) { execProgram(program, options); }, options, true);
+}
+
+void PtyChild::start(const std::function<void(int)> &body, const PtyOptions &options, bool program) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
@@ -85,7 +116,7 @@ PtyChild::PtyChild(const std::function<void(int)> &body, const PtyOptions &optio
     ::close(reportPipe[0]);
     ::close(errorPipe[0]);
     ::close(inputPipe[1]);
-    runChild(body, options, slave_, reportPipe[1], errorPipe[1], inputPipe[0]);
+    runChild(body, options, program, slave_, reportPipe[1], errorPipe[1], inputPipe[0]);
   }
   ::close(reportPipe[1]);
   ::close(errorPipe[1]);
@@ -115,6 +146,7 @@ void PtyChild::resize(int rows, int cols) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   ::ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
+  screen_.resize(rows, cols);
 }
 
 void PtyChild::sendSignal(int signalNumber) { ::kill(pid_, signalNumber); }
@@ -132,7 +164,7 @@ void PtyChild::pump(double seconds) {
   pollfd fds[3] = {{master_, POLLIN, 0}, {reports_, POLLIN, 0}, {errorsFd_, POLLIN, 0}};
   int ready = ::poll(fds, 3, static_cast<int>(seconds * 1000.0));
   if (ready <= 0) return;
-  if (fds[0].revents) drain(master_, output_);
+  if (fds[0].revents) readTerminal();
   if (fds[1].revents) drain(reports_, reportBuffer_);
   if (fds[2].revents) drain(errorsFd_, errors_);
 }
@@ -178,15 +210,43 @@ int PtyChild::waitForExit(double timeoutSeconds) {
     }
     pump(left);
   }
-  ::waitpid(pid_, &status_, 0);
+  rusage usage{};
+  ::wait4(pid_, &status_, 0, &usage);
+  cpuSeconds_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   exited_ = true;
   while (reports_ >= 0 && Clock::now() < deadline) pump(0.1);
   std::size_t before;
   do {
     before = output_.size();
-    if (master_ >= 0) drain(master_, output_);
+    if (master_ >= 0) readTerminal();
   } while (output_.size() != before);
   return status_;
+}
+
+void PtyChild::readTerminal() {
+  std::size_t before = output_.size();
+  drain(master_, output_);
+  screen_.feed(output_.substr(before));
+}
+
+bool PtyChild::waitForScreen(const std::string &text, double timeoutSeconds) {
+  auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  while (!screen_.contains(text)) {
+    double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+    if (left <= 0 || master_ < 0) return false;
+    pump(left);
+  }
+  return true;
+}
+
+void PtyChild::settle(double seconds) {
+  auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+    if (left <= 0 || master_ < 0) return;
+    pump(left);
+  }
 }
 
 termios PtyChild::terminalModes() const {

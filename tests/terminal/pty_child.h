@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/terminal/virtual_screen.h"
+
 namespace twf::test {
 
 struct PtyOptions {
@@ -20,6 +22,10 @@ struct PtyOptions {
   int cols = 80;
   Input input = Input::Terminal;
   bool ignoreHangUp = false;  // as under nohup
+  // For a program started by path: its working directory, and whether it
+  // runs without the super-user's right to write where modes forbid it.
+  std::string directory;
+  bool obeyFileModes = false;
   // Environment changes for the child; an empty value unsets the variable.
   std::vector<std::pair<std::string, std::string>> env;
 };
@@ -29,6 +35,8 @@ class PtyChild {
   // The body runs inside runInTerminal; it reports to the test by writing
   // lines to reportFd.
   explicit PtyChild(const std::function<void(int reportFd)> &body, const PtyOptions &options = {});
+  // Starts a real program (no arguments) in the terminal.
+  explicit PtyChild(const std::string &program, const PtyOptions &options = {});
   ~PtyChild();
   PtyChild(const PtyChild &) = delete;
   PtyChild &operator=(const PtyChild &) = delete;
@@ -43,10 +51,18 @@ class PtyChild {
   std::string nextReport(double timeoutSeconds = 10.0);
   // Waits until the terminal output contains text (true) or time runs out.
   bool waitForOutput(const std::string &text, double timeoutSeconds = 10.0);
+  // Waits until the emulated screen shows text (UTF-8) or time runs out.
+  bool waitForScreen(const std::string &text, double timeoutSeconds = 10.0);
+  // Reads what arrives for a while (no key, no report expected).
+  void settle(double seconds);
+  const VirtualScreen &screen() const { return screen_; }
+  pid_t pid() const { return pid_; }
   // The wait status, or -1 when the child did not end in time (it is
   // then killed).
   int waitForExit(double timeoutSeconds = 10.0);
   termios terminalModes() const;
+  // Processor time the child used, known once it has been waited for.
+  double cpuSeconds() const { return cpuSeconds_; }
 
   const std::string &output() const { return output_; }
   const std::string &errors() const { return errors_; }
@@ -55,6 +71,9 @@ class PtyChild {
 
  private:
   void pump(double seconds);
+  void start(const std::function<void(int)> &body, const PtyOptions &options, bool program);
+  void readTerminal();
+  VirtualScreen screen_;
   pid_t pid_ = -1;
   int master_ = -1;
   int slave_ = -1;  // kept open so the terminal's modes outlive the child
@@ -65,6 +84,7 @@ class PtyChild {
   std::string reportBuffer_;
   std::string errors_;
   bool exited_ = false;
+  double cpuSeconds_ = 0.0;
   int status_ = 0;
 };
 

@@ -1,0 +1,228 @@
+// The real game and editor in a pseudo-terminal, treated roughly: killed,
+// hung up, squeezed, and refused the disk.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/support/data_files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/terminal/pty_child.h"
+#include "tests/terminal/support.h"
+
+using namespace twf::test;
+
+namespace {
+
+constexpr tcflag_t USER_MODES = ECHO | ICANON | ISIG;
+const char *const DOWN = "\x1bOB";
+const char *const MENU_PROMPT = "Please choose 1 - 5";
+const char *const EDITOR_MENU = "<L>oad a Level";
+
+// The programs are built beside this test.
+std::string program(const std::string &name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+// Level 1: a floor, the player on it, one plan out of reach of nothing,
+// and the three enemies walled in so that nothing moves unless told to.
+std::string quietLevel() {
+  std::string rows[23];
+  for (int i = 1; i <= 22; ++i) rows[i] = std::string(79, ' ');
+  auto set = [&](int row, int col, char ch) { rows[row - 1][static_cast<std::size_t>(col - 1)] = ch; };
+  for (int col = 2; col <= 79; ++col) set(23, col, '\xCD');
+  for (int col : {60, 65, 70}) {
+    set(3, col - 1, '\xC9'), set(3, col, '\xCD'), set(3, col + 1, '\xBB');
+    set(4, col - 1, '\xBA'), set(4, col, '*'), set(4, col + 1, '\xBA');
+    set(5, col - 1, '\xC8'), set(5, col, '\xCD'), set(5, col + 1, '\xBC');
+  }
+  set(22, 10, '#');
+  set(22, 40, '\xFE');
+  std::string file = "\x05\r\n";
+  for (int i = 1; i <= 22; ++i) file += rows[i] + "\r\n";
+  for (int n : {22, 10, 4, 60, 4, 65, 4, 70, 1}) file += " " + std::to_string(n) + " \r\n";
+  return file + "Abuse\r\n";
+}
+
+struct PlayDir {
+  TempDir dir;
+  PlayDir() {
+    installDataFiles(dir);
+    dir.write("level1.pic", quietLevel());
+  }
+};
+
+std::unique_ptr<PtyChild> startGame(const PlayDir &play, PtyOptions options = {}) {
+  options.directory = play.dir.path();
+  auto child = std::make_unique<PtyChild>(program("twfgame"), options);
+  EXPECT_TRUE(child->waitForScreen(MENU_PROMPT)) << child->screen().text() << child->errors();
+  return child;
+}
+
+// From the menu into the play loop of level 1, past the first-key wait.
+void enterPlay(PtyChild &child) {
+  child.type("1");
+  ASSERT_TRUE(child.waitForScreen("Play Level Number:")) << child.screen().text();
+  child.type("1\r");
+  ASSERT_TRUE(child.waitForScreen("Score :", 20.0)) << child.screen().text();
+  child.type(DOWN);
+  child.settle(0.3);
+}
+
+void enterEditor(PtyChild &child) {
+  child.type("3");
+  ASSERT_TRUE(child.waitForScreen(EDITOR_MENU)) << child.screen().text() << child.errors();
+}
+
+// The enemies' tick takes keys too and drops all but Insert, so a key in
+// play may be lost: press it again until the screen shows its effect.
+bool pressUntil(PtyChild &child, const std::string &key, const std::string &shown) {
+  for (int tries = 0; tries < 10; ++tries) {
+    child.type(key);
+    if (child.waitForScreen(shown, 1.0)) return true;
+  }
+  return false;
+}
+
+enum class Place { Menu, Play, Editor };
+
+void reach(PtyChild &child, Place place) {
+  if (place == Place::Play) enterPlay(child);
+  if (place == Place::Editor) enterEditor(child);
+}
+
+// The user's terminal as it was: line editing and echo back, signals from
+// the keyboard, the normal screen with a visible cursor.
+void expectTerminalRestored(const PtyChild &child) {
+  EXPECT_EQ(child.terminalModes().c_lflag & USER_MODES, USER_MODES);
+  EXPECT_TRUE(leftAlternateScreen(child.output()));
+  EXPECT_FALSE(child.screen().alternateScreen());
+  EXPECT_TRUE(child.screen().cursorVisible());
+}
+
+void signalsEndTheProgramAt(Place place) {
+  PlayDir play;
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    auto child = startGame(play);
+    reach(*child, place);
+    child->sendSignal(signalNumber);
+    int status = child->waitForExit(5.0);
+    ASSERT_NE(status, -1) << "still running after the signal";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    expectTerminalRestored(*child);
+  }
+}
+
+}  // namespace
+
+TEST(RealPrograms, SignalsAtTheMenuRestoreTheTerminal) { signalsEndTheProgramAt(Place::Menu); }
+TEST(RealPrograms, SignalsInPlayRestoreTheTerminal) { signalsEndTheProgramAt(Place::Play); }
+TEST(RealPrograms, SignalsInTheEditorRestoreTheTerminal) { signalsEndTheProgramAt(Place::Editor); }
+
+TEST(RealPrograms, ASqueezedTerminalPausesTheGameUntilItIsLargeAgain) {
+  PlayDir play;
+  auto child = startGame(play);
+  enterPlay(*child);
+  std::string before = child->screen().text();
+  ASSERT_NE(child->screen().row(22).find('#'), std::string::npos) << before;
+  child->resize(20, 60);
+  ASSERT_TRUE(child->waitForScreen("It is now 60x20.")) << child->screen().text();
+  EXPECT_TRUE(child->screen().contains("at least 80 columns wide"));
+  child->resize(25, 80);
+  ASSERT_TRUE(child->waitForScreen("Score :")) << child->screen().text();
+  child->settle(0.3);
+  EXPECT_EQ(child->screen().text(), before);
+  // Still playing: the player walks, Esc leaves to the menu.
+  EXPECT_TRUE(pressUntil(*child, "\x1bOC", "\u2551         #")) << child->screen().text();
+  EXPECT_TRUE(pressUntil(*child, "\x1b", MENU_PROMPT)) << child->screen().text();
+}
+
+// Closing the window hangs the terminal up; under nohup the hang-up signal
+// is ignored and the program must notice the dead terminal by itself.
+TEST(RealPrograms, AClosedTerminalEndsThePlayPromptly) {
+  PlayDir play;
+  for (bool nohup : {false, true}) {
+    SCOPED_TRACE(nohup ? "hang-up ignored" : "hang-up");
+    PtyOptions options;
+    options.ignoreHangUp = nohup;
+    auto child = startGame(play, options);
+    enterPlay(*child);
+    auto closed = std::chrono::steady_clock::now();
+    child->closeTerminal();
+    int status = child->waitForExit(5.0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count();
+    ASSERT_NE(status, -1) << "still running after the terminal closed";
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(child->cpuSeconds(), 5.0);
+  }
+}
+
+struct RefusedWrite {
+  const char *name;
+  const char *file;
+  void (*steps)(PtyChild &);
+};
+
+// A play directory that refuses writes: every save shows the error screen,
+// the program ends, and the file it meant to replace is as it was.
+TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
+  const RefusedWrite cases[] = {
+      {"delay", "delay",
+       [](PtyChild &child) {
+         child.type("2");
+         ASSERT_TRUE(child.waitForScreen("New delay time :.")) << child.screen().text();
+         child.type("12");
+       }},
+      {"high scores erased", "high",
+       [](PtyChild &child) {
+         child.type("4");
+         ASSERT_TRUE(child.waitForScreen("Press any other key")) << child.screen().text();
+         child.type("c");
+       }},
+      {"level saved", "level1.pic",
+       [](PtyChild &child) {
+         enterEditor(child);
+         child.type("l");
+         ASSERT_TRUE(child.waitForScreen("Level Number to Load :")) << child.screen().text();
+         child.type("1\r");
+         ASSERT_TRUE(child.waitForScreen("Abuse")) << child.screen().text();
+         child.type("s");
+         ASSERT_TRUE(child.waitForScreen("Save as Level Number :")) << child.screen().text();
+         child.type("\r");
+         ASSERT_TRUE(child.waitForScreen("Overwrite it (Y/N)")) << child.screen().text();
+         child.type("y");
+         ASSERT_TRUE(child.waitForScreen("Screen Title (Enter if none)")) << child.screen().text();
+         child.type("\r");
+       }},
+  };
+  for (const RefusedWrite &c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayDir play;
+    std::string old = play.dir.read(c.file);
+    for (const auto &entry : std::filesystem::directory_iterator(play.dir.path())) {
+      ::chmod(entry.path().c_str(), 0444);
+    }
+    ::chmod(play.dir.path().c_str(), 0555);
+    PtyOptions options;
+    options.obeyFileModes = true;
+    auto child = startGame(play, options);
+    c.steps(*child);
+    int status = child->waitForExit(10.0);
+    ::chmod(play.dir.path().c_str(), 0755);
+    ASSERT_NE(status, -1) << child->screen().text();
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    // The error screen stays on the user's terminal after the end.
+    EXPECT_TRUE(child->screen().contains("Error :")) << child->screen().text();
+    EXPECT_TRUE(child->screen().contains("Permission denied")) << child->screen().text();
+    EXPECT_EQ(play.dir.read(c.file), old);
+    expectTerminalRestored(*child);
+  }
+}

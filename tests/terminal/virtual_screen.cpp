@@ -1,0 +1,278 @@
+#include "tests/terminal/virtual_screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace twf::test {
+namespace {
+
+std::vector<int> numbers(const std::string &params) {
+  std::vector<int> out;
+  std::string part;
+  for (std::size_t i = 0; i <= params.size(); ++i) {
+    if (i == params.size() || params[i] == ';') {
+      out.push_back(part.empty() ? 0 : std::atoi(part.c_str()));
+      part.clear();
+    } else {
+      part += params[i];
+    }
+  }
+  return out;
+}
+
+int arg(const std::vector<int> &args, std::size_t index, int fallback) {
+  return index < args.size() && args[index] != 0 ? args[index] : fallback;
+}
+
+void appendUtf8(std::string &out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Bytes a complete sequence at the start of text needs; 0 while unfinished.
+std::size_t escapeLength(const std::string &text) {
+  if (text.size() < 2) return 0;
+  char kind = text[1];
+  if (kind == '[') {
+    for (std::size_t i = 2; i < text.size(); ++i) {
+      if (text[i] >= 0x40 && text[i] <= 0x7E) return i + 1;
+    }
+    return 0;
+  }
+  if (kind == ']') {  // operating system command, ended by BEL or ST
+    for (std::size_t i = 2; i < text.size(); ++i) {
+      if (text[i] == '\a') return i + 1;
+      if (text[i] == '\\' && text[i - 1] == '\x1b') return i + 1;
+    }
+    return 0;
+  }
+  if (kind == '(' || kind == ')' || kind == '#') return text.size() >= 3 ? 3 : 0;
+  return 2;
+}
+
+}  // namespace
+
+VirtualScreen::VirtualScreen(int rows, int cols) : rows_(rows), cols_(cols) {
+  cells_.assign(static_cast<std::size_t>(rows), std::u32string(static_cast<std::size_t>(cols), U' '));
+}
+
+void VirtualScreen::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  cells_.resize(static_cast<std::size_t>(rows), std::u32string());
+  for (std::u32string &line : cells_) line.resize(static_cast<std::size_t>(cols), U' ');
+  clip();
+}
+
+void VirtualScreen::clip() {
+  row_ = std::clamp(row_, 0, rows_ - 1);
+  col_ = std::clamp(col_, 0, cols_ - 1);
+}
+
+void VirtualScreen::feed(const std::string &bytes) {
+  std::string text = pending_ + bytes;
+  pending_.clear();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1b) {
+      std::size_t length = escapeLength(text.substr(i));
+      if (length == 0) {
+        pending_ = text.substr(i);
+        return;
+      }
+      std::string sequence = text.substr(i, length);
+      i += length;
+      if (sequence[1] == '[') {
+        csi(sequence.substr(2, length - 3), sequence[length - 1]);
+      } else if (sequence ==
+                 "\x1b"
+                 "7") {
+        savedRow_ = row_;
+        savedCol_ = col_;
+      } else if (sequence ==
+                 "\x1b"
+                 "8") {
+        row_ = savedRow_;
+        col_ = savedCol_;
+      } else if (sequence == "\x1bM") {
+        if (row_ > 0) --row_;
+      }
+      continue;
+    }
+    if (c < 0x20 || c == 0x7f) {
+      control(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (i + length > text.size()) {
+      pending_ = text.substr(i);
+      return;
+    }
+    char32_t value = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < length; ++k)
+      value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    put(value);
+    i += length;
+  }
+}
+
+void VirtualScreen::put(char32_t c) {
+  if (wrapPending_) {
+    wrapPending_ = false;
+    col_ = 0;
+    lineFeed();
+  }
+  cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)] = c;
+  last_ = c;
+  if (col_ == cols_ - 1) {
+    wrapPending_ = true;
+  } else {
+    ++col_;
+  }
+}
+
+void VirtualScreen::lineFeed() {
+  if (row_ < rows_ - 1) {
+    ++row_;
+    return;
+  }
+  cells_.erase(cells_.begin());
+  cells_.emplace_back(static_cast<std::size_t>(cols_), U' ');
+}
+
+void VirtualScreen::control(char c) {
+  wrapPending_ = false;
+  switch (c) {
+    case '\r':
+      col_ = 0;
+      break;
+    case '\n':
+      lineFeed();
+      break;
+    case '\b':
+      if (col_ > 0) --col_;
+      break;
+    case '\t':
+      col_ = std::min(cols_ - 1, (col_ / 8 + 1) * 8);
+      break;
+    default:
+      break;
+  }
+}
+
+void VirtualScreen::csi(const std::string &params, char final) {
+  wrapPending_ = false;
+  if (!params.empty() && params[0] == '?') {
+    bool on = final == 'h';
+    for (int mode : numbers(params.substr(1))) {
+      if (mode == 1049 || mode == 47 || mode == 1047) {
+        alternate_ = on;
+        for (std::u32string &line : cells_) line.assign(static_cast<std::size_t>(cols_), U' ');
+      }
+      if (mode == 25) cursorVisible_ = on;
+    }
+    return;
+  }
+  std::vector<int> args = numbers(params);
+  std::u32string &line = cells_[static_cast<std::size_t>(row_)];
+  auto blank = [&](int row, int from, int to) {
+    for (int col = from; col < to; ++col)
+      cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = U' ';
+  };
+  switch (final) {
+    case 'H':
+    case 'f':
+      row_ = arg(args, 0, 1) - 1;
+      col_ = arg(args, 1, 1) - 1;
+      break;
+    case 'A':
+      row_ -= arg(args, 0, 1);
+      break;
+    case 'B':
+      row_ += arg(args, 0, 1);
+      break;
+    case 'C':
+      col_ += arg(args, 0, 1);
+      break;
+    case 'D':
+      col_ -= arg(args, 0, 1);
+      break;
+    case 'G':
+    case '`':
+      col_ = arg(args, 0, 1) - 1;
+      break;
+    case 'd':
+      row_ = arg(args, 0, 1) - 1;
+      break;
+    case 'J': {
+      int mode = args.empty() ? 0 : args[0];
+      if (mode == 0) {
+        blank(row_, col_, cols_);
+        for (int r = row_ + 1; r < rows_; ++r) blank(r, 0, cols_);
+      } else if (mode == 1) {
+        for (int r = 0; r < row_; ++r) blank(r, 0, cols_);
+        blank(row_, 0, col_ + 1);
+      } else {
+        for (int r = 0; r < rows_; ++r) blank(r, 0, cols_);
+      }
+      break;
+    }
+    case 'K': {
+      int mode = args.empty() ? 0 : args[0];
+      if (mode == 0) blank(row_, col_, cols_);
+      if (mode == 1) blank(row_, 0, col_ + 1);
+      if (mode == 2) blank(row_, 0, cols_);
+      break;
+    }
+    case 'X':
+      blank(row_, col_, std::min(cols_, col_ + arg(args, 0, 1)));
+      break;
+    case 'P': {
+      int n = std::min(arg(args, 0, 1), cols_ - col_);
+      line.erase(static_cast<std::size_t>(col_), static_cast<std::size_t>(n));
+      line.append(static_cast<std::size_t>(n), U' ');
+      break;
+    }
+    case '@': {
+      int n = std::min(arg(args, 0, 1), cols_ - col_);
+      line.insert(static_cast<std::size_t>(col_), static_cast<std::size_t>(n), U' ');
+      line.resize(static_cast<std::size_t>(cols_));
+      break;
+    }
+    case 'b':
+      for (int n = arg(args, 0, 1); n > 0; --n) put(last_);
+      break;
+    default:
+      break;  // colours, modes, scroll regions: nothing a test reads
+  }
+  clip();
+}
+
+std::string VirtualScreen::row(int row) const {
+  if (row < 1 || row > rows_) return "";
+  std::u32string line = cells_[static_cast<std::size_t>(row - 1)];
+  while (!line.empty() && line.back() == U' ') line.pop_back();
+  std::string out;
+  for (char32_t c : line) appendUtf8(out, c);
+  return out;
+}
+
+std::string VirtualScreen::text() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) out += row(r) + "\n";
+  return out;
+}
+
+bool VirtualScreen::contains(const std::string &utf8) const { return text().find(utf8) != std::string::npos; }
+
+}  // namespace twf::test
