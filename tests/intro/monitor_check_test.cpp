@@ -40,7 +40,8 @@ TEST_F(IntroTest, MonochromeShowsTheMonitorCheckFirst) {
   };
   for (const RowCase &r : rows) {
     std::string expected = console::cp437(r.utf8);
-    EXPECT_EQ(rowOf(s, r.row).substr(static_cast<std::size_t>(r.col - 1), expected.size()), expected) << r.row;
+    EXPECT_EQ(rowOf(s, r.row).substr(static_cast<std::size_t>(r.col - 1), expected.size()), expected)
+        << r.row;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       const console::Cell &c = s.cells[r.row - 1][r.col - 1 + static_cast<int>(i)];
       if (c.ch != '#' && c.ch != '*') {
@@ -57,6 +58,12 @@ TEST_F(IntroTest, MonochromeShowsTheMonitorCheckFirst) {
     EXPECT_EQ(s.cells[f.row - 1][f.col - 1].fg, 15) << f.row << "," << f.col;
   }
   EXPECT_FALSE(s.cursorVisible);
+  // Rows 23 and 25 end in a cursor home, which leaves no mark on the screen.
+  const std::string row23 = "will not blend in with the background (and be impossible to see).";
+  EXPECT_EQ(rowOf(s, 23), "    " + row23 + std::string(76 - row23.size(), ' '));
+  EXPECT_EQ(rowOf(s, 25), std::string(24, ' ') + "<<<Press any key to continue>>>" + std::string(25, ' '));
+  EXPECT_EQ(s.cursorRow, 1);
+  EXPECT_EQ(s.cursorCol, 1);
   EXPECT_EQ(rowOf(s, 19), std::string(80, ' '));  // rows 23 and 25 did not scroll the screen
 
   // Esc there ends the program before the introduction begins.
