@@ -103,6 +103,30 @@ TEST(LevelCheck, PlansInTwoDeadEndsCannotBothBeTaken) {
   EXPECT_NE(describeCheck(check).find("but not all in one run"), std::string::npos) << describeCheck(check);
 }
 
+// The plan in the pit must be left for last: the search has to take the
+// one beyond the pit first (jumping over it) and then drop in.
+TEST(LevelCheck, OrderOfTakingPlansIsFound) {
+  TempDir dir;
+  std::string file = writeFixtureLevel(dir, "level1.pic",
+                                       {"║          ║",  //
+                                        "║          ║",  //
+                                        "║          ║",  //
+                                        "║ #      ■ ║",  //
+                                        "║═══ ══════║",  //
+                                        "   ║ ║",        //
+                                        "   ║ ║",        //
+                                        "   ║ ║",        //
+                                        "   ║■║",        //
+                                        "   ╚═╝"});
+  LevelCheck check = checkLevelFile(file);
+  ASSERT_TRUE(check.error.empty()) << check.error;
+  EXPECT_TRUE(check.completable()) << describeCheck(check);
+  ASSERT_FALSE(check.route.empty());
+  // The last action comes back from the right into the pit.
+  const RouteStep &last = check.route.back();
+  EXPECT_TRUE(last.key == 'L' || last.jumpKeys.find('L') != std::string::npos) << describeRoute(check.route);
+}
+
 // A plan across a gap over a pit too deep to jump out of: only a jump with
 // side steps at its key reads gets there, and a standing jump drifts at most
 // four columns, so a gap of four cannot be crossed.

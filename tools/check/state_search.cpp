@@ -55,6 +55,7 @@ struct Node {
   int planSet;
   int parent;
   RouteStep step;
+  int id = -1;
 };
 
 enum class RunEnd { Settled, Pruned, Caught };
@@ -87,6 +88,19 @@ struct Search {
   // be reached at all. The second pass knows states with their plans taken
   // and looks for one run that takes them all.
   bool anyOrder = false;
+
+  // The first pass's map of moves, for the second pass to drop at once every
+  // state from which some plan not yet taken can no longer be reached. Its
+  // points are the states the first pass keeps and the steps of jumps; an
+  // edge carries the plans taken along it.
+  std::vector<std::vector<std::pair<int, int>>> edges;  // by point: (to, plan set)
+  std::unordered_set<std::uint64_t> edgeSeen;
+  std::unordered_map<std::uint64_t, int> jumpPoints;   // by jumpTickKey
+  std::vector<int> nodePoints;                         // by node id
+  std::unordered_map<std::uint64_t, int> placePoints;  // by placeKey
+  std::vector<Bits> stillReachable;                    // by point
+  int runPoint = -1;                                   // the run's last point
+  int runPointPlanSet = 0;                             // plans taken on screen there
 
   // The action being run.
   int runPlanSet = 0;
@@ -174,6 +188,28 @@ std::uint64_t nodeKey(int row, int col, char under, int planSet) {
          static_cast<std::uint64_t>(planSet) << 20;
 }
 
+std::uint64_t placeKey(int row, int col, char under) { return nodeKey(row, col, under, 0); }
+
+int newPoint(Search &s) {
+  s.edges.emplace_back();
+  return static_cast<int>(s.edges.size()) - 1;
+}
+
+// An edge from the run's last point to point `to`, with the plans taken
+// since; `to` becomes the run's last point.
+void addEdge(Search &s, int to, int planSetNow) {
+  const Bits &before = s.planSets[static_cast<std::size_t>(s.runPointPlanSet)];
+  Bits gained = s.planSets[static_cast<std::size_t>(planSetNow)];
+  for (std::size_t w = 0; w < gained.size(); ++w) gained[w] &= ~before[w];
+  int planSet = internPlanSet(s, gained);
+  std::uint64_t key = static_cast<std::uint64_t>(s.runPoint) << 40 ^ static_cast<std::uint64_t>(to) << 16 ^
+                      static_cast<std::uint64_t>(planSet);
+  if (s.runPoint >= 0 && s.edgeSeen.insert(key).second)
+    s.edges[static_cast<std::size_t>(s.runPoint)].emplace_back(to, planSet);
+  s.runPoint = to;
+  s.runPointPlanSet = planSetNow;
+}
+
 const std::string &keyFor(char key) {
   static const std::string none;
   switch (key) {
@@ -200,10 +236,18 @@ void searchTick(Search &s) {
   if (!play.jumping) return;
   std::size_t index = s.keysSoFar.size();
   char key = '-';
+  std::uint64_t tickKey = jumpTickKey(s);
+  bool seenBefore = false;
+  if (s.anyOrder) {
+    auto [found, isNew] = s.jumpPoints.emplace(tickKey, 0);
+    if (isNew) found->second = newPoint(s);
+    seenBefore = !isNew;
+    addEdge(s, found->second, planSetOnScreen(s));
+  }
   if (index < s.prefix.size()) {
     key = s.prefix[index];
   } else {
-    if (!s.jumpTicks.insert(jumpTickKey(s)).second) throw JumpAlreadyExplored{};
+    if (!s.jumpTicks.insert(tickKey).second || seenBefore) throw JumpAlreadyExplored{};
     s.branches.push_back(s.keysSoFar + 'L');
     s.branches.push_back(s.keysSoFar + 'R');
   }
@@ -231,6 +275,8 @@ RunOutcome runAction(Search &s, const Node &from, const std::function<void()> &a
   play.underPlayer = from.under;
   play.plansLeft = PLANS_LEFT_DURING_SEARCH;
   s.runPlanSet = from.planSet;
+  s.runPoint = s.anyOrder && from.id >= 0 ? s.nodePoints[static_cast<std::size_t>(from.id)] : -1;
+  s.runPointPlanSet = from.planSet;
   s.ticks = 0;
   s.prefix = prefix;
   s.keysSoFar.clear();
@@ -272,17 +318,106 @@ int ownCellPlanSet(Search &s, int row, int col) {
   return internPlanSet(s, bits);
 }
 
+bool coversAll(const Bits &a, const Bits &b, std::size_t planCount) {
+  for (std::size_t i = 0; i < planCount; ++i) {
+    if (!hasBit(a, i) && !hasBit(b, i)) return false;
+  }
+  return true;
+}
+
 void addNode(Search &s, const RunOutcome &out, int parent, RouteStep step) {
   markTaken(s, s.planSets[static_cast<std::size_t>(out.planSet)]);
+  std::uint64_t place = placeKey(out.row, out.col, out.under);
+  if (s.anyOrder) {
+    auto [found, isNew] = s.placePoints.emplace(place, 0);
+    if (isNew) found->second = newPoint(s);
+    addEdge(s, found->second, out.planSet);
+  } else if (auto found = s.placePoints.find(place); found != s.placePoints.end()) {
+    const Bits &taken = s.planSets[static_cast<std::size_t>(out.planSet)];
+    if (!coversAll(taken, s.stillReachable[static_cast<std::size_t>(found->second)], s.plans.size())) return;
+  }
   int planSet = s.anyOrder ? ownCellPlanSet(s, out.row, out.col) : out.planSet;
   std::uint64_t key = nodeKey(out.row, out.col, out.under, planSet);
   if (s.nodeIds.count(key)) return;
   int id = static_cast<int>(s.nodes.size());
-  s.nodes.push_back({out.row, out.col, out.under, planSet, parent, std::move(step)});
+  s.nodes.push_back({out.row, out.col, out.under, planSet, parent, std::move(step), id});
   s.nodeIds.emplace(key, id);
+  if (s.anyOrder) s.nodePoints.push_back(s.placePoints[place]);
   int size = s.planSetSizes[static_cast<std::size_t>(planSet)];
   s.buckets[static_cast<std::size_t>(size)].push_back(id);
   if (size == static_cast<int>(s.plans.size()) && s.goal < 0) s.goal = id;
+}
+
+// For every point of the first pass's map, the plans that can still be
+// taken from there: strongly connected parts found by Tarjan's method
+// (without recursion), each finished after every part it leads to.
+void findStillReachable(Search &s) {
+  std::size_t count = s.edges.size();
+  std::size_t words = s.shown.size();
+  std::vector<int> index(count, -1), low(count, 0), part(count, -1);
+  std::vector<char> onStack(count, 0);
+  std::vector<int> stack;
+  std::vector<Bits> partPlans;
+  std::vector<std::pair<int, std::size_t>> work;  // point, next edge
+  int counter = 0;
+  s.stillReachable.assign(count, Bits(words, 0));
+  for (std::size_t root = 0; root < count; ++root) {
+    if (index[root] >= 0) continue;
+    work.emplace_back(static_cast<int>(root), 0);
+    while (!work.empty()) {
+      auto &[v, next] = work.back();
+      std::size_t vi = static_cast<std::size_t>(v);
+      if (next == 0 && index[vi] < 0) {
+        index[vi] = low[vi] = counter++;
+        stack.push_back(v);
+        onStack[vi] = 1;
+      }
+      const auto &out = s.edges[vi];
+      if (next < out.size()) {
+        std::size_t w = static_cast<std::size_t>(out[next].first);
+        ++next;
+        if (index[w] < 0) {
+          work.emplace_back(static_cast<int>(w), 0);
+        } else if (onStack[w]) {
+          low[vi] = std::min(low[vi], index[w]);
+        }
+        continue;
+      }
+      if (low[vi] == index[vi]) {
+        int id = static_cast<int>(partPlans.size());
+        Bits plans(words, 0);
+        std::vector<int> members;
+        int w;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          onStack[static_cast<std::size_t>(w)] = 0;
+          part[static_cast<std::size_t>(w)] = id;
+          members.push_back(w);
+        } while (w != v);
+        // Every part an edge leaves this one for is finished already.
+        for (int m : members) {
+          for (const auto &[to, planSet] : s.edges[static_cast<std::size_t>(m)]) {
+            const Bits &edgePlans = s.planSets[static_cast<std::size_t>(planSet)];
+            for (std::size_t k = 0; k < words; ++k) plans[k] |= edgePlans[k];
+            int toPart = part[static_cast<std::size_t>(to)];
+            if (toPart != id) {
+              for (std::size_t k = 0; k < words; ++k)
+                plans[k] |= partPlans[static_cast<std::size_t>(toPart)][k];
+            }
+          }
+        }
+        partPlans.push_back(plans);
+        for (int m : members) s.stillReachable[static_cast<std::size_t>(m)] = plans;
+      }
+      int done = v;
+      work.pop_back();
+      if (!work.empty()) {
+        std::size_t parent = static_cast<std::size_t>(work.back().first);
+        low[parent] = std::min(low[parent], low[static_cast<std::size_t>(done)]);
+      }
+    }
+  }
 }
 
 std::string withoutTrailingNone(std::string keys) {
@@ -322,7 +457,7 @@ bool runPass(Search &s, CellPos start, long maxStates, bool anyOrder) {
   s.buckets.assign(s.plans.size() + 1, {});
   s.goal = -1;
   // Play begins with the settle step at the start cell.
-  Node begin{start.row, start.col, SPACE, 0, -1, RouteStep{}};
+  Node begin{start.row, start.col, SPACE, 0, -1, RouteStep{}, -1};
   RunOutcome first = runAction(
       s, begin, [] { settlePlayer(); }, "");
   if (first.end == RunEnd::Settled) addNode(s, first, -1, RouteStep{});
@@ -364,6 +499,7 @@ SearchResult searchStates(const std::vector<CellPos> &plans, CellPos start, long
   bool everyPlanReached =
       std::find(result.reached.begin(), result.reached.end(), false) == result.reached.end();
   if (!stopped && everyPlanReached) {
+    findStillReachable(s);
     stopped = runPass(s, start, maxStates, false);
     result.states += static_cast<long>(s.nodes.size());
   }
