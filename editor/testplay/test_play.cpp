@@ -144,19 +144,8 @@ void testPlay() {
       redrawStep();
       continue;
     }
-    drawCell(play.playerRow, play.playerCol, play.underPlayer, display.tileColor);
-    console::setColor(display.textColor, 0);
-    if (key == KEY_LEFT) {
-      stepSideways(-1);
-    } else if (key == KEY_RIGHT) {
-      stepSideways(+1);
-    } else if (key == KEY_UP) {
-      climbUp();
-    } else if (key == KEY_DOWN) {
-      climbDown();
-    } else {
-      redrawStep();
-    }
+    // Insert among them: it never pauses here.
+    playerAction(key);
   }
   endTestPlay();
 }

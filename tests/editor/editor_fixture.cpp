@@ -81,6 +81,10 @@ void EditorTest::then(std::function<void()> check) {
   script.push_back({"", std::move(check), spacing});
 }
 
+void EditorTest::thenAfter(double seconds, std::function<void()> check) {
+  script.push_back({"", std::move(check), seconds});
+}
+
 void EditorTest::spacedKeys(const std::vector<std::string> &list, double spacing) {
   for (const std::string &key : list) script.push_back({key, {}, spacing});
 }

@@ -29,6 +29,8 @@ class EditorTest : public ::testing::Test {
   void type(const std::string &typed);
   // A look at the state at this point of the script, before the next key.
   void then(std::function<void()> check);
+  // The same, once `seconds` of virtual time have passed since the last key.
+  void thenAfter(double seconds, std::function<void()> check);
   // Keys pressed `spacing` virtual seconds apart, the first `spacing` after
   // the key before it. A key is held back until its time, also from a
   // keyboard flush, so that a move that empties the keyboard does not eat
