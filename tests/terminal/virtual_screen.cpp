@@ -24,19 +24,6 @@ int arg(const std::vector<int> &args, std::size_t index, int fallback) {
   return index < args.size() && args[index] != 0 ? args[index] : fallback;
 }
 
-void appendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Bytes a complete sequence at the start of text needs; 0 while unfinished.
 std::size_t escapeLength(const std::string &text) {
   if (text.size() < 2) return 0;
@@ -61,14 +48,14 @@ std::size_t escapeLength(const std::string &text) {
 }  // namespace
 
 VirtualScreen::VirtualScreen(int rows, int cols) : rows_(rows), cols_(cols) {
-  cells_.assign(static_cast<std::size_t>(rows), std::u32string(static_cast<std::size_t>(cols), U' '));
+  cells_.assign(static_cast<std::size_t>(rows), Line(static_cast<std::size_t>(cols), " "));
 }
 
 void VirtualScreen::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
-  cells_.resize(static_cast<std::size_t>(rows), std::u32string());
-  for (std::u32string &line : cells_) line.resize(static_cast<std::size_t>(cols), U' ');
+  cells_.resize(static_cast<std::size_t>(rows), Line());
+  for (Line &line : cells_) line.resize(static_cast<std::size_t>(cols), " ");
   clip();
 }
 
@@ -118,15 +105,12 @@ void VirtualScreen::feed(const std::string &bytes) {
       pending_ = text.substr(i);
       return;
     }
-    char32_t value = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-    for (std::size_t k = 1; k < length; ++k)
-      value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    put(value);
+    put(text.substr(i, length));
     i += length;
   }
 }
 
-void VirtualScreen::put(char32_t c) {
+void VirtualScreen::put(const std::string &c) {
   if (wrapPending_) {
     wrapPending_ = false;
     col_ = 0;
@@ -147,7 +131,7 @@ void VirtualScreen::lineFeed() {
     return;
   }
   cells_.erase(cells_.begin());
-  cells_.emplace_back(static_cast<std::size_t>(cols_), U' ');
+  cells_.emplace_back(static_cast<std::size_t>(cols_), " ");
 }
 
 void VirtualScreen::control(char c) {
@@ -177,17 +161,17 @@ void VirtualScreen::csi(const std::string &params, char final) {
     for (int mode : numbers(params.substr(1))) {
       if (mode == 1049 || mode == 47 || mode == 1047) {
         alternate_ = on;
-        for (std::u32string &line : cells_) line.assign(static_cast<std::size_t>(cols_), U' ');
+        for (Line &line : cells_) line.assign(static_cast<std::size_t>(cols_), " ");
       }
       if (mode == 25) cursorVisible_ = on;
     }
     return;
   }
   std::vector<int> args = numbers(params);
-  std::u32string &line = cells_[static_cast<std::size_t>(row_)];
+  Line &line = cells_[static_cast<std::size_t>(row_)];
   auto blank = [&](int row, int from, int to) {
     for (int col = from; col < to; ++col)
-      cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = U' ';
+      cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = " ";
   };
   switch (final) {
     case 'H':
@@ -239,13 +223,13 @@ void VirtualScreen::csi(const std::string &params, char final) {
       break;
     case 'P': {
       int n = std::min(arg(args, 0, 1), cols_ - col_);
-      line.erase(static_cast<std::size_t>(col_), static_cast<std::size_t>(n));
-      line.append(static_cast<std::size_t>(n), U' ');
+      line.erase(line.begin() + col_, line.begin() + col_ + n);
+      line.insert(line.end(), static_cast<std::size_t>(n), " ");
       break;
     }
     case '@': {
       int n = std::min(arg(args, 0, 1), cols_ - col_);
-      line.insert(static_cast<std::size_t>(col_), static_cast<std::size_t>(n), U' ');
+      line.insert(line.begin() + col_, static_cast<std::size_t>(n), " ");
       line.resize(static_cast<std::size_t>(cols_));
       break;
     }
@@ -260,11 +244,9 @@ void VirtualScreen::csi(const std::string &params, char final) {
 
 std::string VirtualScreen::row(int row) const {
   if (row < 1 || row > rows_) return "";
-  std::u32string line = cells_[static_cast<std::size_t>(row - 1)];
-  while (!line.empty() && line.back() == U' ') line.pop_back();
   std::string out;
-  for (char32_t c : line) appendUtf8(out, c);
-  return out;
+  for (const std::string &cell : cells_[static_cast<std::size_t>(row - 1)]) out += cell;
+  return out.substr(0, out.find_last_not_of(' ') + 1);
 }
 
 std::string VirtualScreen::text() const {

@@ -23,17 +23,18 @@ class VirtualScreen {
   bool cursorVisible() const { return cursorVisible_; }
 
  private:
-  void put(char32_t c);
+  using Line = std::vector<std::string>;  // one UTF-8 character a cell
+  void put(const std::string &c);
   void control(char c);
   void csi(const std::string &params, char final);
   void lineFeed();
   void clip();
   int rows_, cols_;
-  std::vector<std::u32string> cells_;
+  std::vector<Line> cells_;
   int row_ = 0, col_ = 0;
   int savedRow_ = 0, savedCol_ = 0;
   bool wrapPending_ = false;
-  char32_t last_ = U' ';
+  std::string last_ = " ";
   bool alternate_ = false;
   bool cursorVisible_ = true;
   std::string pending_;  // an unfinished escape or UTF-8 sequence
