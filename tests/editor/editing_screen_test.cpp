@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -93,6 +94,24 @@ TEST_F(EditingScreenTest, BackspaceShowsTheErasedCellOnceTheCursorMovesOn) {
   EXPECT_EQ(shownAt(2, 2, 2), "■ ");
   EXPECT_EQ(fgAt(2, 3), 4);
   EXPECT_EQ(levelCharAt(2, 3), ' ');
+}
+
+TEST_F(EditingScreenTest, MonochromeDrawsEnemiesInWhite) {
+  hl::setMonochrome(true);
+  startEditor();
+  keys({"@", "?"});
+  runUntilOutOfKeys();
+  EXPECT_EQ(fgAt(2, 2), 15);
+  EXPECT_EQ(fgAt(2, 3), 3);
+}
+
+// Without its message file the editor cannot report anything itself: the
+// console's own report ends it.
+TEST_F(EditingScreenTest, MissingMessageFileEndsWithTheConsolesReport) {
+  std::filesystem::remove(dir.file("errors.doc"));
+  hl::RunResult result = hl::run([] { runEditor(); });
+  EXPECT_NE(result.exitStatus, 0);
+  EXPECT_NE(result.report.find("errors.doc"), std::string::npos) << result.report;
 }
 
 }  // namespace

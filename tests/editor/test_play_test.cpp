@@ -136,6 +136,21 @@ TEST_F(TestPlayTest, StartHidesTheEnemiesAndShowsTheTestStatus) {
   runUntilOutOfKeys();
 }
 
+TEST_F(TestPlayTest, MonochromeStatusIsWhiteOnBlack) {
+  hl::setMonochrome(true);
+  startEditor();
+  setLevel(FLOOR_LEVEL);
+  keys({"t"});
+  then([] {
+    EXPECT_EQ(shownAt(25, 35, 6), "■ = 2 ");
+    EXPECT_EQ(fgAt(25, 35), 15);
+    EXPECT_EQ(bgAt(25, 35), 0);
+  });
+  spacedKeys({KEY_ESC}, KEY_GAP);
+  runUntilOutOfKeys();
+  EXPECT_EQ(fgAt(3, 16), 15);  // the enemies drawn again, in the monochrome colour
+}
+
 TEST_F(TestPlayTest, EscBringsBackTheLevelExactlyAsBefore) {
   startEditor();
   editor.level.title = "Tower";
