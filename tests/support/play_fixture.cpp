@@ -3,6 +3,7 @@
 #include "common/display.h"
 #include "common/glyphs.h"
 #include "common/settings.h"
+#include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "game/engine/cells.h"
@@ -86,5 +87,61 @@ std::string rowText(int row, int from, int to) {
   while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
   return console::utf8FromCp437(bytes);
 }
+
+LevelData levelData(const std::vector<std::string> &rowsUtf8, const std::string &title) {
+  LevelData level;
+  for (int i = 1; i <= LEVEL_ROWS; ++i) level.rows[i] = std::string(LEVEL_ROW_LENGTH, ' ');
+  for (std::size_t i = 0; i < rowsUtf8.size() && i < LEVEL_ROWS; ++i) {
+    int row = 2 + static_cast<int>(i);
+    std::string text = console::cp437(rowsUtf8[i]);
+    for (std::size_t j = 0; j < text.size() && j + 1 < LEVEL_ROW_LENGTH; ++j) {
+      int col = 2 + static_cast<int>(j);
+      char ch = text[j];
+      if (ch == PLAYER_GLYPH) {
+        level.playerRow = row;
+        level.playerCol = col;
+      } else if (ch >= '1' && ch <= '3') {
+        int k = ch - '0';
+        level.enemyRow[k] = row;
+        level.enemyCol[k] = col;
+        ch = ENEMY_GLYPH;
+      } else if (ch == PLAN) {
+        ++level.planCount;
+      }
+      level.rows[i + 1][j + 1] = ch;
+    }
+  }
+  level.title = title;
+  return level;
+}
+
+class IdleWatch::Forwarder final : public console::Backend {
+ public:
+  explicit Forwarder(std::function<void()> look) : look_(std::move(look)) {}
+  double now() override { return inner().now(); }
+  void idle(double maxSeconds) override {
+    look_();
+    inner().idle(maxSeconds);
+  }
+  void fetchKeys(std::deque<std::string> &queue) override { inner().fetchKeys(queue); }
+  void present(const console::ScreenModel &model) override { inner().present(model); }
+  void startTone(double frequency, double seconds) override { inner().startTone(frequency, seconds); }
+  void stopTone() override { inner().stopTone(); }
+  void bell() override { inner().bell(); }
+  bool monochrome() override { return inner().monochrome(); }
+  void shutdown(const console::ScreenModel &model, const std::string &report) override {
+    inner().shutdown(model, report);
+  }
+
+ private:
+  static console::Backend &inner() { return console::headless::backendInstance(); }
+  std::function<void()> look_;
+};
+
+IdleWatch::IdleWatch(std::function<void()> look) : forwarder_(std::make_unique<Forwarder>(std::move(look))) {
+  console::installBackend(forwarder_.get());
+}
+
+IdleWatch::~IdleWatch() { console::installBackend(&console::headless::backendInstance()); }
 
 }  // namespace twf::test

@@ -14,8 +14,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "common/level_file.h"
 
 namespace twf::test {
 
@@ -59,5 +62,23 @@ std::string cellText(int row, int col);
 // Screen row as UTF-8, columns from..to (default: the playfield's 2-79),
 // trailing spaces removed.
 std::string rowText(int row, int from = 2, int to = 79);
+
+// A level as the editor keeps it, from rows as drawLevel takes them ("#"
+// and "1"-"3" become the start cells and are stored as "#" and "*").
+LevelData levelData(const std::vector<std::string> &rowsUtf8, const std::string &title = "");
+
+// While it lives, look() runs whenever the program idles: when it waits on
+// the clock or polls an empty keyboard. Create it after resetEngine.
+class IdleWatch {
+ public:
+  explicit IdleWatch(std::function<void()> look);
+  ~IdleWatch();
+  IdleWatch(const IdleWatch &) = delete;
+  IdleWatch &operator=(const IdleWatch &) = delete;
+
+ private:
+  class Forwarder;
+  std::unique_ptr<Forwarder> forwarder_;
+};
 
 }  // namespace twf::test
