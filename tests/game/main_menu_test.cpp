@@ -219,6 +219,22 @@ TEST_F(MainMenuTest, NoGoesBackThroughTheHandlerEntry) {
   }
 }
 
+TEST_F(MainMenuTest, EachChoiceLeadsToItsScreen) {
+  const std::pair<std::string, Screen> cases[] = {
+      {"1", Screen::LevelSelection}, {"2", Screen::ChangeDelay}, {"3", Screen::RunEditor},
+      {"4", Screen::HighScores},     {"5", Screen::ConfirmExit}, {"p", Screen::ChangePath},
+  };
+  for (const auto &[key, screen] : cases) {
+    SCOPED_TRACE(key);
+    test::resetGame(dir);
+    // Ignored keys first: only the choice ends the key loop.
+    hl::typeKeys({"6", "P", KEY_UP, key, "5"});
+    EXPECT_EQ(runMainMenu(), screen);
+    EXPECT_EQ(lastKey, key);
+    EXPECT_EQ(console::pollKey(), "5") << "the key after the choice stays unread";
+  }
+}
+
 TEST_F(MainMenuTest, DrawEntryLeavesTheCursorAsItWas) {
   for (bool visible : {true, false}) {
     SCOPED_TRACE(visible);
