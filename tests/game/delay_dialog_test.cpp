@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "tests/game/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace twf {
@@ -97,6 +98,17 @@ TEST_F(DelayDialogTest, FailedWriteRaisesAndKeepsNoPartialFile) {
   EXPECT_THROW(changeDelay(), console::ConsoleError);
   EXPECT_EQ(dir.read("delay"), " .25 \r\n");
   EXPECT_FALSE(dir.exists("missing"));
+}
+
+TEST_F(DelayDialogTest, WriteCutShortKeepsTheOldFile) {
+  hl::typeKeys({"0", "7"});
+  {
+    test::FileSizeLimit diskFull(3);
+    EXPECT_THROW(changeDelay(), console::ConsoleError);
+  }
+  EXPECT_FALSE(console::fileIsOpen());
+  EXPECT_EQ(dir.read("delay"), " .25 \r\n");
+  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"delay"});
 }
 
 }  // namespace

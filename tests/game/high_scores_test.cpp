@@ -13,6 +13,7 @@
 #include "console/headless.h"
 #include "game/flow/run_state.h"
 #include "game/shell/high_score_table.h"
+#include "tests/game/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace twf {
@@ -240,8 +241,8 @@ TEST_F(HighScoresTest, NewScoreTakesTheTypedName) {
 TEST_F(HighScoresTest, NameEntryRefusesWhatItMust) {
   runState.score = 250;
   runState.newScorePending = true;
-  std::vector<std::string> keys = {KEY_ENTER, KEY_BACKSPACE, "\"", "+", "=",    "@",      "<",
-                                   ">",       "^",           "_",  "~", "\x01", KEY_LEFT, KEY_DELETE};
+  std::vector<std::string> keys = {KEY_ENTER, KEY_BACKSPACE, "\"", "+",    "=",      "@",        "<",    ">",
+                                   "^",       "_",           "~",  "\x01", KEY_LEFT, KEY_DELETE, KEY_ESC};
   for (int i = 0; i < 31; ++i) keys.push_back(std::string(1, static_cast<char>('a' + i % 26)));
   keys.insert(keys.end(), {KEY_BACKSPACE, "Z", "!", KEY_ENTER});
   typeLater(keys);
@@ -269,6 +270,25 @@ TEST_F(HighScoresTest, NewEntryWithATamperedTableSavesItBack) {
   typeLater({"N", KEY_ENTER});
   showHighScores();
   EXPECT_EQ(dir.read("high"), "A\r\n 500\r\nB\r\n 400\r\nN\r\n 300\r\nD\r\n 200\r\nE\r\n 00000000100\r\n");
+}
+
+TEST_F(HighScoresTest, WriteCutShortKeepsTheOldFile) {
+  for (bool erase : {false, true}) {
+    SCOPED_TRACE(erase);
+    prepare();
+    {
+      test::FileSizeLimit diskFull(5);
+      if (erase) {
+        EXPECT_THROW(eraseHighScores(), console::ConsoleError);
+      } else {
+        EXPECT_THROW(saveHighScores(), console::ConsoleError);
+      }
+    }
+    EXPECT_FALSE(console::fileIsOpen());
+    EXPECT_EQ(dir.read("high"), "old\r\n 1\r\n");
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"high"});
+    EXPECT_EQ(namesInOrder(), "ABCDE");
+  }
 }
 
 }  // namespace
