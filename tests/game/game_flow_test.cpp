@@ -2,7 +2,6 @@
 // dialog, levels in a row, the end of a run at a missing level, the
 // high-score entry and the files written on the way.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -261,12 +260,6 @@ class WithoutRootRights {
  private:
   static constexpr uid_t NOBODY = 65534;
   bool dropped_ = false;
-};
-
-struct ReadOnlyCase {
-  std::string name;
-  std::vector<std::string> stepsBeforeWrite;  // after the prefix is set
-  std::string file;                           // the one whose write fails
 };
 
 TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectoryEndsInTheErrorScreen) {
