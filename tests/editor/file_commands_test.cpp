@@ -363,6 +363,49 @@ TEST_F(FileCommandsTest, NoAtTheOverwriteQuestionThenEscKeepsTheOldLevel) {
   EXPECT_EQ(shownAt(1, 32, 48), COMMAND_LINE);
 }
 
+TEST_F(FileCommandsTest, LoadedLevelSavesBackByteForByte) {
+  const std::string bytes = levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "Ladders");
+  dir.write("level7.pic", bytes);
+  startEditor();
+  keys({"l"});
+  type("7\r");
+  keys({"s", "8", KEY_ENTER, KEY_ENTER});  // a new number; the offered title as it is
+  runUntilOutOfKeys();
+  EXPECT_EQ(dir.read("level8.pic"), bytes);
+  EXPECT_EQ(dir.read("level7.pic"), bytes);
+}
+
+// Short row lines, as another tool may leave them, come back padded.
+TEST_F(FileCommandsTest, ShortRowLinesAreSavedPadded) {
+  std::string bytes = levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "Ladders");
+  std::string shortened;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    std::string line = bytes.substr(start, end - start);
+    while (line.size() > 1 && line.back() == ' ') line.pop_back();
+    shortened += line + "\r\n";
+  }
+  ASSERT_LT(shortened.size(), bytes.size());
+  dir.write("level7.pic", shortened);
+  startEditor();
+  keys({"l"});
+  type("7\r");
+  keys({"s", KEY_ENTER, "y", KEY_ENTER});
+  runUntilOutOfKeys();
+  EXPECT_EQ(dir.read("level7.pic"), bytes);
+}
+
+TEST_F(FileCommandsTest, EscAtTheOfferedNumberWritesNothing) {
+  startEditor();
+  setLevel(READY_LEVEL);
+  editor.currentLevelText = "12";
+  keys({"s", KEY_ESC});
+  runUntilOutOfKeys();
+  EXPECT_FALSE(dir.exists("level12.pic"));
+  EXPECT_EQ(editor.currentLevelText, "12");
+  EXPECT_EQ(shownAt(1, 32, 48), COMMAND_LINE);
+}
+
 TEST_F(FileCommandsTest, TypedDigitRestartsTheOfferedNumber) {
   startEditor();
   setLevel(READY_LEVEL);
