@@ -105,6 +105,15 @@ TEST_F(EditingScreenTest, MonochromeDrawsEnemiesInWhite) {
   EXPECT_EQ(fgAt(2, 3), 3);
 }
 
+TEST_F(EditingScreenTest, ProgramRunsUntilTheExitMenuEndsIt) {
+  keys({"=", "e", "y", "2"});
+  hl::RunResult result = hl::run([] { runEditor(); });
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.nextProgram, "");
+  EXPECT_EQ(result.report, "");
+  EXPECT_TRUE(script.empty());
+}
+
 // Without its message file the editor cannot report anything itself: the
 // console's own report ends it.
 TEST_F(EditingScreenTest, MissingMessageFileEndsWithTheConsolesReport) {
