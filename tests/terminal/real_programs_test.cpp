@@ -165,6 +165,19 @@ TEST(RealPrograms, AClosedTerminalEndsThePlayPromptly) {
   }
 }
 
+TEST(RealPrograms, TheEndOfTheInputEndsTheGame) {
+  PlayDir play;
+  PtyOptions options;
+  options.input = PtyOptions::Input::Pipe;
+  auto child = startGame(play, options);
+  child->closeInput();
+  int status = child->waitForExit(5.0);
+  ASSERT_NE(status, -1) << "still running after the input closed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(child->errors().find("The keyboard input was closed."), std::string::npos) << child->errors();
+  expectTerminalRestored(*child);
+}
+
 struct RefusedWrite {
   const char *name;
   const char *file;

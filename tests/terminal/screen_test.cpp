@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "console/backend.h"
 #include "console/console.h"
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/pty_child.h"
@@ -22,7 +21,8 @@ auto drawAndWait(const std::string &text, int fg, int bg) {
   return [=](int fd) {
     console::setColor(fg, bg);
     console::writeText(text);
-    say(fd, console::backend().monochrome() ? "mono" : "colour");
+    // The equipment byte is what the programs' display detection reads.
+    say(fd, console::readBiosByte(64, 16) == 0x30 ? "mono" : "colour");
     for (;;) console::pollKey();
   };
 }
