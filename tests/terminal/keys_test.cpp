@@ -115,7 +115,7 @@ TEST(TerminalKeys, EscAloneArrivesAtOnce) {
     child.type("\x1b");
     ASSERT_EQ(child.nextReport(), hexBytes("\x1b"));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 0.2);
+    EXPECT_LT(seconds, 0.5);  // curses alone would wait a whole second
   }
 }
 

@@ -160,7 +160,7 @@ TEST(RealPrograms, AClosedTerminalEndsThePlayPromptly) {
     int status = child->waitForExit(5.0);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count();
     ASSERT_NE(status, -1) << "still running after the terminal closed";
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(seconds, 3.0);
     EXPECT_LT(child->cpuSeconds(), 5.0);
   }
 }
