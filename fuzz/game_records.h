@@ -1,0 +1,18 @@
+// The game's own records at their program-start values, for targets that
+// run game screens.
+#pragma once
+
+#include "fuzz/fuzz_support.h"
+#include "game/flow/run_state.h"
+#include "game/shell/high_score_table.h"
+
+namespace twf::fuzz {
+
+inline void resetGameState(double idleSeconds) {
+  resetCommonState(idleSeconds);
+  runState = RunState{};
+  highScores = HighScoreTable{};
+  allowedNameChars = ALLOWED_NAME_CHARS;
+}
+
+}  // namespace twf::fuzz
