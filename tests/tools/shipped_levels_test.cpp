@@ -1,0 +1,149 @@
+// The level files shipped in data/: each proved completable, each as the
+// editor reads and writes it, each written from its source in tools/levels,
+// and none lost while the player still stands at his start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/glyphs.h"
+#include "common/level_file.h"
+#include "common/settings.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "game/engine/enemies.h"
+#include "game/engine/play_policy.h"
+#include "game/engine/play_state.h"
+#include "game/engine/player_moves.h"
+#include "tests/support/data_files.h"
+#include "tests/support/play_fixture.h"
+#include "tests/tools/level_fixture.h"
+#include "tools/check/level_check.h"
+#include "tools/levelgen/level_source.h"
+
+namespace twf {
+namespace {
+
+using test::TempDir;
+
+constexpr int SHIPPED_LEVELS = 15;
+
+std::string levelPath(int n) { return test::sourceRoot() + "/data/" + levelFileName(std::to_string(n)); }
+
+std::string readBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(ShippedLevels, EveryLevelCanBeCompleted) {
+  for (int n = 1; n <= SHIPPED_LEVELS; ++n) {
+    SCOPED_TRACE(levelPath(n));
+    LevelCheck check = checkLevelFile(levelPath(n));
+    EXPECT_TRUE(check.completable()) << describeCheck(check);
+    EXPECT_FALSE(check.plans.empty());
+  }
+}
+
+TEST(ShippedLevels, EachFileIsWrittenFromItsSource) {
+  TempDir dir;
+  for (int n = 1; n <= SHIPPED_LEVELS; ++n) {
+    std::string source = test::sourceRoot() + "/tools/levels/level" + std::to_string(n) + ".txt";
+    SCOPED_TRACE(source);
+    LevelSource parsed = parseLevelSource(readBytes(source));
+    EXPECT_FALSE(parsed.teaches.empty());
+    writeLevelFile(dir.file("written.pic"), parsed.level);
+    EXPECT_EQ(dir.read("written.pic"), readBytes(levelPath(n)))
+        << "run twflevelgen -o data tools/levels/*.txt";
+  }
+}
+
+// What the editor's save command demands, and the bookkeeping its drawing
+// keys keep: so that the editor can load each level and save it again.
+void expectValidForTheEditor(const LevelData &level, int enemyCount) {
+  EXPECT_NE(level.playerRow, 0);
+  EXPECT_EQ(enemyCount, 3);
+  EXPECT_GT(level.planCount, 0);
+  EXPECT_FALSE(level.title.empty());
+  EXPECT_LE(level.title.size(), 16u);
+  int plans = 0, players = 0;
+  std::vector<std::pair<int, int>> enemies;
+  for (int i = 1; i <= LEVEL_ROWS; ++i) {
+    const std::string &row = level.rows[i];
+    ASSERT_EQ(row.size(), static_cast<std::size_t>(LEVEL_ROW_LENGTH));
+    EXPECT_EQ(row[0], SPACE) << "row " << i;
+    for (int p = 1; p <= LEVEL_ROW_LENGTH; ++p) {
+      char c = row[static_cast<std::size_t>(p - 1)];
+      if (c == PLAN) ++plans;
+      if (c == PLAYER) {
+        ++players;
+        EXPECT_EQ(i + 1, level.playerRow);
+        EXPECT_EQ(p, level.playerCol);
+      }
+      if (c == ENEMY) enemies.emplace_back(i + 1, p);
+    }
+  }
+  EXPECT_EQ(plans, level.planCount);
+  EXPECT_EQ(players, 1);
+  std::vector<std::pair<int, int>> slots;
+  for (int k = 1; k <= 3; ++k) slots.emplace_back(level.enemyRow[k], level.enemyCol[k]);
+  std::sort(slots.begin(), slots.end());
+  EXPECT_EQ(enemies, slots);
+}
+
+TEST(ShippedLevels, EditorLoadsAndSavesEachLevelByteForByte) {
+  TempDir dir;
+  for (int n = 1; n <= SHIPPED_LEVELS; ++n) {
+    SCOPED_TRACE(levelPath(n));
+    console::headless::reset();
+    LevelData level;
+    int enemyCount = 0;
+    ASSERT_TRUE(readLevelFileForEdit(levelPath(n), level, enemyCount));
+    expectValidForTheEditor(level, enemyCount);
+    writeLevelFile(dir.file("saved.pic"), level);
+    EXPECT_EQ(dir.read("saved.pic"), readBytes(levelPath(n)));
+  }
+}
+
+// After the first key the enemies start to move; a player who has not moved
+// yet must not be caught within the first second at the shipped delay.
+TEST(ShippedLevels, NoLevelIsLostInItsFirstSecond) {
+  double delay = std::stod(test::shippedFile("delay"));
+  for (int n = 1; n <= SHIPPED_LEVELS; ++n) {
+    SCOPED_TRACE(levelPath(n));
+    console::headless::reset();
+    PlayLevelFile file = readLevelFileForPlay(levelPath(n));
+    std::vector<std::string> rows;
+    for (int i = 1; i <= LEVEL_ROWS; ++i) {
+      std::string text = file.rows[i];
+      for (int k = 1; k <= 3; ++k) {
+        if (file.enemyRow[k] == i + 1)
+          text[static_cast<std::size_t>(file.enemyCol[k] - 2)] = static_cast<char>('0' + k);
+      }
+      rows.push_back(console::utf8FromCp437(text));
+    }
+    for (int seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE(seed);
+      test::resetEngine(true);
+      settings.delaySeconds = delay;
+      console::seedRandom(seed);
+      test::drawLevel(rows);
+      ASSERT_EQ(play.playerRow, file.playerRow);
+      double start = console::headless::now();
+      try {
+        settlePlayer();
+        while (console::headless::now() - start < 1.0) tickStep();
+      } catch (const test::Caught &) {
+        ADD_FAILURE() << "caught after " << console::headless::now() - start << " s";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace twf
