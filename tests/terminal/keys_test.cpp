@@ -66,16 +66,21 @@ TEST(TerminalKeys, XtermSequencesBecomeKeyStrings) {
 // tmux and screen send xterm's modified keys although their terminal
 // descriptions do not list them.
 TEST(TerminalKeys, TmuxFormsAreKnownWhereTheDescriptionLacksThem) {
-  expectKeys("screen", {
-                           {"Shift+F1", "\x1b[1;2P", ext(84)},
-                           {"Shift+F2", "\x1b[1;2Q", ext(85)},
-                           {"Shift+F5", "\x1b[15;2~", ext(88)},
-                           {"Ctrl+Home", "\x1b[1;5H", ext(119)},
-                           {"Ctrl+End", "\x1b[1;5F", ext(117)},
-                           {"Home", "\x1b[1~", ext(71)},
-                           {"End", "\x1b[4~", ext(79)},
-                           {"F3", "\x1bOR", ext(61)},
-                       });
+  for (const char *term : {"screen", "tmux-256color"}) {
+    expectKeys(term, {
+                         {"Shift+F1", "\x1b[1;2P", ext(84)},
+                         {"Shift+F2", "\x1b[1;2Q", ext(85)},
+                         {"Shift+F5", "\x1b[15;2~", ext(88)},
+                         {"Shift+F10", "\x1b[21;2~", ext(93)},
+                         {"Ctrl+Home", "\x1b[1;5H", ext(119)},
+                         {"Ctrl+End", "\x1b[1;5F", ext(117)},
+                         {"Home", "\x1b[1~", ext(71)},
+                         {"End", "\x1b[4~", ext(79)},
+                         {"F3", "\x1bOR", ext(61)},
+                         {"Shift+Tab", "\x1b[Z", ext(15)},
+                         {"Del", "\x1b[3~", ext(83)},
+                     });
+  }
 }
 
 TEST(TerminalKeys, TypedCharactersBecomeOneCharacterKeys) {
