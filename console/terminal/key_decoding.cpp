@@ -94,9 +94,9 @@ void setUpKeys() {
   std::map<int, std::string> &codes = keyCodes();
   codes.clear();
   const std::pair<int, int> standard[] = {
-      {KEY_UP, 72},    {KEY_DOWN, 80}, {KEY_LEFT, 75}, {KEY_RIGHT, 77}, {KEY_HOME, 71},  {KEY_END, 79},
-      {KEY_PPAGE, 73}, {KEY_NPAGE, 81}, {KEY_IC, 82},  {KEY_DC, 83},    {KEY_BTAB, 15},  {KEY_A1, 71},
-      {KEY_A3, 73},    {KEY_B2, 76},   {KEY_C1, 79},   {KEY_C3, 81},
+      {KEY_UP, 72},    {KEY_DOWN, 80},  {KEY_LEFT, 75}, {KEY_RIGHT, 77}, {KEY_HOME, 71}, {KEY_END, 79},
+      {KEY_PPAGE, 73}, {KEY_NPAGE, 81}, {KEY_IC, 82},   {KEY_DC, 83},    {KEY_BTAB, 15}, {KEY_A1, 71},
+      {KEY_A3, 73},    {KEY_B2, 76},    {KEY_C1, 79},   {KEY_C3, 81},
   };
   for (auto [code, scan] : standard) codes[code] = extendedKey(scan);
   for (int n = 1; n <= 10; ++n) {
@@ -109,7 +109,8 @@ void setUpKeys() {
   int nextOwnCode = OWN_KEY_BASE;
   for (auto [name, scan] : NAMED_KEYS) {
     char *sequence = tigetstr(name);
-    if (sequence != nullptr && sequence != reinterpret_cast<char *>(-1)) defineSequence(sequence, scan, nextOwnCode);
+    if (sequence != nullptr && sequence != reinterpret_cast<char *>(-1))
+      defineSequence(sequence, scan, nextOwnCode);
   }
   for (auto [sequence, scan] : FALLBACK_SEQUENCES) defineSequence(sequence, scan, nextOwnCode);
 }

@@ -46,6 +46,8 @@ int nearestXtermIndex(std::uint32_t rgb) {
   return best;
 }
 
+int directColor(std::uint32_t rgb) { return rgb < 8 ? 0x010101 : static_cast<int>(rgb); }
+
 int ansiOfPc(int pc) {
   static constexpr int ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   int base = pc & 7;

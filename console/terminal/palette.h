@@ -20,6 +20,11 @@ std::uint32_t xtermRgb(int index);
 // an RGB colour.
 int nearestXtermIndex(std::uint32_t rgb);
 
+// The colour number for a direct-colour terminal. Such terminals take the
+// numbers 0-7 as their themable ANSI colours, so black goes as the darkest
+// grey that is not among them.
+int directColor(std::uint32_t rgb);
+
 // The ANSI colour number (0-15) that names the same colour as a PC colour
 // (PC 1 blue is ANSI 4, PC 4 red is ANSI 1, PC 6 brown is ANSI 3 ...).
 int ansiOfPc(int pc);

@@ -94,6 +94,22 @@ std::string restoreSequence() {
   return bytes;
 }
 
+// A terminal that says it takes 24-bit colours, under a 256-colour
+// description: the name of the same terminal's direct-colour description
+// ("xterm-256color" gives "xterm-direct"), or "" when there is none to try.
+std::string directVariant() {
+  const char *colorTerm = std::getenv("COLORTERM");
+  const char *term = std::getenv("TERM");
+  const char *noColor = std::getenv("NO_COLOR");
+  if (colorTerm == nullptr || term == nullptr || (noColor != nullptr && *noColor != '\0')) return "";
+  std::string wanted = colorTerm;
+  if (wanted != "truecolor" && wanted != "24bit") return "";
+  std::string name = term;
+  std::size_t suffix = name.rfind("-256color");
+  if (suffix == std::string::npos || suffix + 9 != name.size()) return "";
+  return name.substr(0, suffix) + "-direct";
+}
+
 void wrapWords(const std::string &text, int width, std::vector<std::string> &lines) {
   std::string line;
   std::size_t pos = 0;
@@ -115,7 +131,9 @@ class TerminalBackend final : public Backend {
  public:
   bool open() {
     set_escdelay(25);
-    terminalScreen = newterm(nullptr, stdout, stdin);
+    std::string direct = directVariant();
+    terminalScreen = direct.empty() ? nullptr : newterm(direct.c_str(), stdout, stdin);
+    if (terminalScreen == nullptr) terminalScreen = newterm(nullptr, stdout, stdin);
     if (terminalScreen == nullptr) {
       const char *term = std::getenv("TERM");
       std::fprintf(stderr, "Cannot use the terminal (TERM=%s).\n", term ? term : "");
@@ -242,8 +260,7 @@ class TerminalBackend final : public Backend {
       for (int fg = 0; fg < 16; ++fg) {
         switch (colors) {
           case Colors::Direct:
-            init_extended_pair(colorPairOf(fg, bg), static_cast<int>(VGA_RGB[fg]),
-                               static_cast<int>(VGA_RGB[bg]));
+            init_extended_pair(colorPairOf(fg, bg), directColor(VGA_RGB[fg]), directColor(VGA_RGB[bg]));
             break;
           case Colors::Xterm256:
             init_pair(static_cast<short>(colorPairOf(fg, bg)),

@@ -30,3 +30,11 @@ TEST(Palette, PcColoursMapToTheAnsiNumbersOfTheSameColour) {
     EXPECT_EQ(ansiOfPc(pc), expected[pc]);
   }
 }
+
+TEST(Palette, DirectColoursAreTheVgaOnesWithBlackKeptOffTheTheme) {
+  EXPECT_EQ(directColor(VGA_RGB[0]), 0x010101);
+  for (int pc = 1; pc < 16; ++pc) {
+    SCOPED_TRACE(pc);
+    EXPECT_EQ(directColor(VGA_RGB[pc]), static_cast<int>(VGA_RGB[pc]));
+  }
+}

@@ -54,6 +54,7 @@ void drain(int &fd, std::string &into) {
   if (options.ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
   ::setenv("TERM", options.term.c_str(), 1);
   ::unsetenv("NO_COLOR");
+  ::unsetenv("COLORTERM");
   for (const auto &[name, value] : options.env) {
     if (value.empty()) {
       ::unsetenv(name.c_str());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "console/console.h"
@@ -87,6 +88,69 @@ TEST(TerminalScreen, ColoursFollowWhatTheTerminalOffers) {
       EXPECT_NE(out.find(c.foreground), std::string::npos);
       EXPECT_NE(out.find(c.background), std::string::npos);
     }
+  }
+}
+
+namespace {
+
+// Terminal descriptions of a test terminal, "twf-256color" and
+// "twf-direct", compiled into dir.
+void installTestTerminals(const TempDir &dir) {
+  dir.write("twf.src",
+            "twf-256color|256-colour test terminal,\n"
+            "\tuse=xterm-256color,\n"
+            "twf-direct|direct-colour test terminal,\n"
+            "\tcolors#16777216, pairs#65536, RGB,\n"
+            "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+            "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+            "\tuse=xterm-256color,\n");
+  std::string compile = "tic -x -o '" + dir.path() + "' '" + dir.file("twf.src") + "'";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+}
+
+void drawBrownAndGrey(int fd) {
+  console::setColor(6, 1);
+  console::writeText("Brown");
+  console::setColor(7, 0);
+  console::writeText("Grey");
+  say(fd, "drawn");
+  for (;;) console::pollKey();
+}
+
+struct DirectCase {
+  const char *term;
+  const char *colorTerm;
+  std::string brown;  // the escapes before "Brown" and "Grey"
+  std::string grey;
+};
+
+}  // namespace
+
+// A direct-colour terminal gets the VGA colours themselves, also when only
+// COLORTERM says so under a 256-colour description. Its numbers 0-7 are
+// the theme's ANSI colours, so black must not go as 0.
+TEST(TerminalScreen, DirectColourTerminalsGetTheExactColours) {
+  const std::string directBrown = "\x1b[38:2::170:85:0m\x1b[48:2::0:0:170m";
+  const std::string directGrey = "\x1b[38:2::170:170:170m\x1b[48:2::1:1:1m";
+  const DirectCase cases[] = {
+      {"twf-direct", "", directBrown, directGrey},
+      {"twf-256color", "truecolor", directBrown, directGrey},
+      {"twf-256color", "24bit", directBrown, directGrey},
+      {"twf-256color", "", "\x1b[38;5;130m\x1b[48;5;19m", "\x1b[38;5;248m\x1b[48;5;16m"},
+  };
+  TempDir terminfo;
+  installTestTerminals(terminfo);
+  for (const DirectCase &c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " COLORTERM=" + c.colorTerm);
+    PtyOptions options;
+    options.term = c.term;
+    options.env = {{"TERMINFO", terminfo.path()}, {"COLORTERM", c.colorTerm}};
+    PtyChild child(drawBrownAndGrey, options);
+    ASSERT_EQ(child.nextReport(), "drawn");
+    ASSERT_TRUE(child.waitForOutput("Grey"));
+    const std::string &out = child.output();
+    EXPECT_NE(out.find(c.brown + "Brown"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.grey + "Grey"), std::string::npos) << out;
   }
 }
 
