@@ -56,15 +56,15 @@ int runInTerminal(const std::function<void()> &body) {
     stopRestoringOnSignals();
     return 1;
   }
-  Backend &backend = terminalBackend();
-  installBackend(&backend);
+  Backend &terminal = terminalBackend();
+  installBackend(&terminal);
   resetConsoleState();
   // Without a usable device the tones stay silent and keep their time.
   audio::openAudio();
   std::string report;
   ProgramEnded end = runBody(body, report);
   audio::closeAudio();
-  backend.shutdown(screen(), report);
+  terminal.shutdown(screen(), report);
   installBackend(nullptr);
   stopRestoringOnSignals();
   if (end.nextProgram.empty()) return end.exitStatus;

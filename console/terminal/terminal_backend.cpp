@@ -482,8 +482,8 @@ class TerminalBackend final : public Backend {
 };
 
 TerminalBackend &instance() {
-  static TerminalBackend backend;
-  return backend;
+  static TerminalBackend terminal;
+  return terminal;
 }
 
 }  // namespace

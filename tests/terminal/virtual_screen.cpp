@@ -65,18 +65,18 @@ void VirtualScreen::clip() {
 }
 
 void VirtualScreen::feed(const std::string &bytes) {
-  std::string text = pending_ + bytes;
+  std::string input = pending_ + bytes;
   pending_.clear();
   std::size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
+  while (i < input.size()) {
+    auto c = static_cast<unsigned char>(input[i]);
     if (c == 0x1b) {
-      std::size_t length = escapeLength(text.substr(i));
+      std::size_t length = escapeLength(input.substr(i));
       if (length == 0) {
-        pending_ = text.substr(i);
+        pending_ = input.substr(i);
         return;
       }
-      std::string sequence = text.substr(i, length);
+      std::string sequence = input.substr(i, length);
       i += length;
       if (sequence[1] == '[') {
         csi(sequence.substr(2, length - 3), sequence[length - 1]);
@@ -101,11 +101,11 @@ void VirtualScreen::feed(const std::string &bytes) {
       continue;
     }
     std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (i + length > text.size()) {
-      pending_ = text.substr(i);
+    if (i + length > input.size()) {
+      pending_ = input.substr(i);
       return;
     }
-    put(text.substr(i, length));
+    put(input.substr(i, length));
     i += length;
   }
 }
