@@ -109,6 +109,7 @@ void PtyChild::start(const std::function<void(int)> &body, const PtyOptions &opt
   if (::pipe(reportPipe) != 0 || ::pipe(errorPipe) != 0 || ::pipe(inputPipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  ::tcgetattr(slave_, &initialModes_);
   std::fflush(nullptr);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");

@@ -61,6 +61,8 @@ class PtyChild {
   // then killed).
   int waitForExit(double timeoutSeconds = 10.0);
   termios terminalModes() const;
+  // The modes the terminal had before the child started.
+  const termios &initialModes() const { return initialModes_; }
   // Processor time the child used, known once it has been waited for.
   double cpuSeconds() const { return cpuSeconds_; }
 
@@ -83,6 +85,7 @@ class PtyChild {
   std::string output_;
   std::string reportBuffer_;
   std::string errors_;
+  termios initialModes_{};
   bool exited_ = false;
   double cpuSeconds_ = 0.0;
   int status_ = 0;

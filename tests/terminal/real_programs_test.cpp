@@ -100,7 +100,11 @@ void reach(PtyChild &child, Place place) {
 // The user's terminal as it was: line editing and echo back, signals from
 // the keyboard, the normal screen with a visible cursor.
 void expectTerminalRestored(const PtyChild &child) {
-  EXPECT_EQ(child.terminalModes().c_lflag & USER_MODES, USER_MODES);
+  termios now = child.terminalModes();
+  EXPECT_EQ(now.c_lflag & USER_MODES, USER_MODES);
+  EXPECT_EQ(now.c_lflag, child.initialModes().c_lflag);
+  EXPECT_EQ(now.c_iflag, child.initialModes().c_iflag);
+  EXPECT_EQ(now.c_oflag, child.initialModes().c_oflag);
   EXPECT_TRUE(leftAlternateScreen(child.output()));
   EXPECT_FALSE(child.screen().alternateScreen());
   EXPECT_TRUE(child.screen().cursorVisible());

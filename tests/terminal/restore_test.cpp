@@ -55,8 +55,13 @@ TEST(TerminalRestore, EverySignalLeavesTheTerminalAsItWas) {
     int status = child.waitForExit();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.signalNumber);
-    EXPECT_EQ(child.terminalModes().c_lflag & USER_MODES, USER_MODES);
+    termios after = child.terminalModes();
+    EXPECT_EQ(after.c_lflag & USER_MODES, USER_MODES);
+    EXPECT_EQ(after.c_lflag, child.initialModes().c_lflag);
+    EXPECT_EQ(after.c_iflag, child.initialModes().c_iflag);
+    EXPECT_EQ(after.c_oflag, child.initialModes().c_oflag);
     EXPECT_TRUE(leftAlternateScreen(child.output()));
+    EXPECT_TRUE(child.screen().cursorVisible());
   }
 }
 
