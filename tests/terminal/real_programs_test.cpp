@@ -131,6 +131,19 @@ TEST(RealPrograms, SignalsAtTheMenuRestoreTheTerminal) { signalsEndTheProgramAt(
 TEST(RealPrograms, SignalsInPlayRestoreTheTerminal) { signalsEndTheProgramAt(Place::Play); }
 TEST(RealPrograms, SignalsInTheEditorRestoreTheTerminal) { signalsEndTheProgramAt(Place::Editor); }
 
+// Ctrl+C typed at the keyboard, as a user does it.
+TEST(RealPrograms, CtrlCInPlayEndsTheGame) {
+  PlayDir play;
+  auto child = startGame(play);
+  enterPlay(*child);
+  child->type("\x03");
+  int status = child->waitForExit(5.0);
+  ASSERT_NE(status, -1) << "still running after Ctrl+C";
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  expectTerminalRestored(*child);
+}
+
 TEST(RealPrograms, ASqueezedTerminalPausesTheGameUntilItIsLargeAgain) {
   PlayDir play;
   auto child = startGame(play);
