@@ -366,7 +366,7 @@ TEST_F(GameSoak, RandomPlayKeepsOnePlayerAndThreeEnemiesWithoutGrowth) {
   const long total = soakTicks();
   SoakFigures figures;
   std::mt19937 random(20261222u);
-  long rssAfterWarmUp = 0;
+  [[maybe_unused]] long rssAfterWarmUp = 0;
   std::size_t segment = 0;
   int idleSegments = 0;
   while (figures.ticks < total && figures.failures.empty()) {
