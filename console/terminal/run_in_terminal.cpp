@@ -64,7 +64,9 @@ int runInTerminal(const std::function<void()> &body) {
   std::string report;
   ProgramEnded end = runBody(body, report);
   audio::closeAudio();
-  terminal.shutdown(screen(), report);
+  // A program that hands over leaves the screen to the next one; only a
+  // program that ends leaves its last screen in the user's terminal.
+  terminal.shutdown(end.nextProgram.empty() ? screen() : ScreenModel{}, report);
   installBackend(nullptr);
   stopRestoringOnSignals();
   if (end.nextProgram.empty()) return end.exitStatus;

@@ -229,6 +229,7 @@ TEST(TerminalScreen, HandOverStartsTheNextProgramInPlace) {
     std::string directory = dir.path();
     PtyChild child([directory](int) {
       console::setProgramDirectory(directory);
+      console::writeText("Loading next");
       console::runProgram("next.exe");
     });
     int status = child.waitForExit();
@@ -236,5 +237,9 @@ TEST(TerminalScreen, HandOverStartsTheNextProgramInPlace) {
     EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
     EXPECT_NE(child.errors().find(c.message), std::string::npos) << child.errors();
     EXPECT_EQ(child.terminalModes().c_lflag & ICANON, static_cast<tcflag_t>(ICANON));
+    // The screen belongs to the next program: nothing of this one is left.
+    ASSERT_TRUE(leftAlternateScreen(child.output()));
+    EXPECT_EQ(child.output().substr(child.output().rfind("\x1b[?1049l")).find("Loading next"),
+              std::string::npos);
   }
 }
