@@ -119,14 +119,21 @@ class ScreenLog {
   IdleWatch watch_;
 };
 
-// startGame to its end; a wait that outlasts virtual time fails the test.
-hl::RunResult runGame(const Driver &keys) {
+// Installs the keys and runs startGame to its end: every step pressed, a
+// clean exit. A wait that outlasts virtual time fails the test. Returns what
+// the screen showed on the way.
+std::vector<std::string> runGame(const Driver &keys) {
+  keys.install();
+  ScreenLog screens;
+  hl::RunResult result;
   try {
-    return runStartGame();
+    result = runStartGame();
   } catch (const hl::VirtualTimeout &) {
     ADD_FAILURE() << "waited for ever at step " << keys.reached() << "\n" << hl::screenDump();
   }
-  return {};
+  EXPECT_TRUE(keys.finished()) << "stopped at step " << keys.reached() << "\n" << hl::screenDump();
+  EXPECT_EQ(result.exitStatus, 0) << result.report;
+  return screens;
 }
 
 bool screenShowsAtSomePoint(const std::vector<std::string> &log, const std::string &entry) {
@@ -156,13 +163,8 @@ TEST_F(WholeRun, CompletionLeadsIntoTheNextLevelAndACatchEndsTheRun) {
       .hold([] { return playerSteadyAt(3, 3); }, KEY_RIGHT)
       .press(MENU, "5")
       .press(CONFIRM, "y");
-  keys.install();
-  ScreenLog screens;
-  hl::RunResult result = runGame(keys);
-  EXPECT_TRUE(keys.finished()) << "stopped at step " << keys.reached() << "\n" << hl::screenDump();
-  EXPECT_EQ(result.exitStatus, 0) << result.report;
-  EXPECT_EQ(screens.log,
-            (std::vector<std::string>{"title Level 1", "complete", "title Level 2", "game over"}));
+  std::vector<std::string> screens = runGame(keys);
+  EXPECT_EQ(screens, (std::vector<std::string>{"title Level 1", "complete", "title Level 2", "game over"}));
   EXPECT_EQ(runState.levelNumber, 2);
   EXPECT_EQ(runState.selectedLevelText, "2");
 }
@@ -190,12 +192,8 @@ TEST_F(WholeRun, WithRepeatOnACatchRestartsTheLevelWithoutItsTitle) {
           KEY_ESC)
       .press(MENU, "5")
       .press(CONFIRM, "y");
-  keys.install();
-  ScreenLog screens;
-  hl::RunResult result = runGame(keys);
-  EXPECT_TRUE(keys.finished()) << "stopped at step " << keys.reached() << "\n" << hl::screenDump();
-  EXPECT_EQ(result.exitStatus, 0) << result.report;
-  EXPECT_EQ(screens.log, (std::vector<std::string>{"title Level 1", "game over"}));
+  std::vector<std::string> screens = runGame(keys);
+  EXPECT_EQ(screens, (std::vector<std::string>{"title Level 1", "game over"}));
   EXPECT_TRUE(planBack);
   EXPECT_TRUE(scoreBack);
   EXPECT_TRUE(switches.repeatLevel);
@@ -221,18 +219,14 @@ TEST_F(WholeRun, ALongRunOfLevelsKeepsTheStackFlat) {
         .hold([] { return playerSteadyAt(3, 3); }, KEY_RIGHT);
   }
   keys.press(MENU, "5").press(CONFIRM, "y");
-  keys.install();
-  ScreenLog screens;
-  hl::RunResult result = runGame(keys);
-  EXPECT_TRUE(keys.finished()) << "stopped at step " << keys.reached() << "\n" << hl::screenDump();
-  EXPECT_EQ(result.exitStatus, 0) << result.report;
+  std::vector<std::string> screens = runGame(keys);
   ASSERT_EQ(depth.size(), static_cast<std::size_t>(LEVELS));
   for (int n = 1; n < LEVELS; ++n) EXPECT_EQ(depth[n], depth[0]) << "level " << n + 1;
   EXPECT_EQ(runState.selectedLevelText, "");  // emptied by the missing level
-  ASSERT_GE(screens.log.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(screens.log.end() - 3, screens.log.end()),
+  ASSERT_GE(screens.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(screens.end() - 3, screens.end()),
             (std::vector<std::string>{"title Level 30", "complete", "missing"}));
-  EXPECT_TRUE(screenShowsAtSomePoint(screens.log, "title Level 30"));
+  EXPECT_TRUE(screenShowsAtSomePoint(screens, "title Level 30"));
 }
 
 }  // namespace
