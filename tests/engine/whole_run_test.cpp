@@ -133,7 +133,7 @@ std::vector<std::string> runGame(const Driver &keys) {
   }
   EXPECT_TRUE(keys.finished()) << "stopped at step " << keys.reached() << "\n" << hl::screenDump();
   EXPECT_EQ(result.exitStatus, 0) << result.report;
-  return screens;
+  return screens.log;
 }
 
 bool screenShowsAtSomePoint(const std::vector<std::string> &log, const std::string &entry) {
