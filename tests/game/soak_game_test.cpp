@@ -47,6 +47,7 @@ namespace {
 
 constexpr long DEFAULT_TICKS = 60000;
 constexpr long SEGMENT_TICKS = 5000;
+constexpr long MIN_SEGMENT_TICKS = 500;
 constexpr std::size_t WARM_UP_SEGMENTS = 2;
 // Key polls outside play before a segment gives up on the screens in
 // between (the main menu after a lost game waits for ever).
@@ -369,12 +370,15 @@ TEST_F(GameSoak, RandomPlayKeepsOnePlayerAndThreeEnemiesWithoutGrowth) {
   [[maybe_unused]] long rssAfterWarmUp = 0;
   std::size_t segment = 0;
   int idleSegments = 0;
+  // Short runs still visit every level both ways.
+  const long segmentTicks =
+      std::clamp(total / static_cast<long>(2 * levels.size()), MIN_SEGMENT_TICKS, SEGMENT_TICKS);
   while (figures.ticks < total && figures.failures.empty()) {
     const SoakLevel &level = levels[segment % levels.size()];
     // Every level with the repeat switch off, then every level with it on.
     bool repeat = (segment / levels.size()) % 2 == 1;
     long before = figures.ticks;
-    runSegment(level, repeat, std::min(SEGMENT_TICKS, total - figures.ticks), random, figures, &stackBase);
+    runSegment(level, repeat, std::min(segmentTicks, total - figures.ticks), random, figures, &stackBase);
     // Esc in the first-key wait may end a segment before its first tick;
     // many in a row mean play is never reached.
     idleSegments = figures.ticks == before ? idleSegments + 1 : 0;
@@ -391,8 +395,11 @@ TEST_F(GameSoak, RandomPlayKeepsOnePlayerAndThreeEnemiesWithoutGrowth) {
   for (const std::string &failure : figures.failures) ADD_FAILURE() << failure;
   RecordProperty("ticks", std::to_string(figures.ticks));
   std::printf(
-      "soak: %ld enemy ticks, %ld screen checks, %ld plays, %ld keys, %zu levels, deepest stack %td bytes\n",
-      figures.ticks, figures.checks, figures.playEntries, figures.keys, levels.size(), figures.deepestStack);
+      "soak: %ld enemy ticks, %ld screen checks, %ld plays, %ld keys, %zu levels in %zu segments, deepest "
+      "stack %td "
+      "bytes\n",
+      figures.ticks, figures.checks, figures.playEntries, figures.keys, levels.size(), segment,
+      figures.deepestStack);
   EXPECT_GE(figures.ticks, total);
   EXPECT_GT(figures.checks, figures.ticks / 10);
   if (figures.deepestStackEarly >= 0) {
