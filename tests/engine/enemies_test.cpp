@@ -307,6 +307,16 @@ TEST(WandererStep, PassesOverAPlanAndLeavesIt) {
   EXPECT_EQ(play.plansLeft, 1);
 }
 
+TEST(WandererStep, DropsOntoThePlayerBelowAndCatches) {
+  resetEngine();
+  drawLevel({"      ", "  2   ", "  #   ", "══════"});
+  parkOthers(2);
+  play.wanderDir[2] = "GR";
+  EXPECT_THROW(wandererStep(2), Caught);
+  EXPECT_EQ(play.enemyRow[2], 4);
+  EXPECT_EQ(play.underEnemy[2], PLAYER_GLYPH);
+}
+
 TEST(PickWanderSide, AnEvenDrawChoosesTheSide) {
   resetEngine();
   for (int draw : {0, 1}) {
