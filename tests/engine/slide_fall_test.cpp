@@ -155,6 +155,15 @@ TEST(Settle, UnderCharacterOfAnEnemyCatches) {
   EXPECT_THROW(act("x"), test::Caught);
 }
 
+TEST(Settle, AnEnemyDirectlyBelowCatchesEvenAHangingPlayer) {
+  for (char under : {' ', ROPE, VINE_LEFT, RAIL_LEFT}) {
+    resetEngine();
+    drawLevel({"   ", " # ", " * ", "═══"});
+    play.underPlayer = under;
+    EXPECT_THROW(act("x"), test::Caught) << int(static_cast<unsigned char>(under));
+  }
+}
+
 TEST(Settle, StandingOverAPlanTakesItAndDrops) {
   resetEngine();
   drawLevel({" # ", " ■ ", "═══"});
