@@ -69,7 +69,8 @@ std::string layoutProblem(const PlayLevelFile &level) {
   return "";
 }
 
-// The screen as the reveal leaves it: the frame of walls and the 22 rows.
+}  // namespace
+
 void layOutLevel(const PlayLevelFile &level) {
   console::setColor(0, 0);
   for (int row = 1; row <= LAST_PLAY_ROW; ++row) {
@@ -81,8 +82,6 @@ void layOutLevel(const PlayLevelFile &level) {
   console::setColor(display.tileColor, 0);
   for (int i = 1; i <= LEVEL_ROWS; ++i) drawCell(i + 1, FIRST_PLAY_COL, level.rows[i]);
 }
-
-}  // namespace
 
 int LevelCheck::plansReached() const {
   return static_cast<int>(std::count(planReached.begin(), planReached.end(), true));

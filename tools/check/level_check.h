@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/level_file.h"
+
 namespace twf {
 
 struct CellPos {
@@ -27,15 +29,18 @@ struct RouteStep {
   bool operator==(const RouteStep &) const = default;
 };
 
+// The key string of a route step's letter; empty for "-".
+const std::string &routeKey(char letter);
+
 struct LevelCheck {
   std::string file;
   std::string error;  // why the file could not be checked; empty when it was
   std::string title;
   CellPos player;
-  int planCountInFile = 0;        // line 32
-  std::vector<CellPos> plans;     // every "■" of the picture, row by row
-  std::vector<bool> planReached;  // by index into plans
-  bool allPlansInOneRun = false;  // some reachable state has taken every plan
+  int planCountInFile = 0;           // line 32
+  std::vector<CellPos> plans;        // every "■" of the picture, row by row
+  std::vector<bool> planReached;     // by index into plans
+  bool allPlansInOneRun = false;     // some reachable state has taken every plan
   std::vector<int> touchingEnemies;  // enemies whose start touches the player's
   long statesExplored = 0;
   bool stoppedAtLimit = false;  // the search gave up before it was done
@@ -51,6 +56,10 @@ struct LevelCheck {
 struct CheckLimits {
   long maxStates = 1000000;
 };
+
+// The screen as the reveal leaves it: the frame of walls and the 22 rows,
+// the start glyphs still in the picture.
+void layOutLevel(const PlayLevelFile &level);
 
 LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits = {});
 

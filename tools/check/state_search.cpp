@@ -210,22 +210,6 @@ void addEdge(Search &s, int to, int planSetNow) {
   s.runPointPlanSet = planSetNow;
 }
 
-const std::string &keyFor(char key) {
-  static const std::string none;
-  switch (key) {
-    case 'L':
-      return KEY_LEFT;
-    case 'R':
-      return KEY_RIGHT;
-    case 'U':
-      return KEY_UP;
-    case 'D':
-      return KEY_DOWN;
-    default:
-      return none;
-  }
-}
-
 // The policy's tick. Outside a jump it only counts. In a jump it chooses the
 // key for the key read that follows the tick: the prefix's key while it
 // lasts, then no key, leaving Left and Right as branches to run later; a
@@ -252,7 +236,7 @@ void searchTick(Search &s) {
     s.branches.push_back(s.keysSoFar + 'R');
   }
   s.keysSoFar += key;
-  s.pendingKey = keyFor(key);
+  s.pendingKey = routeKey(key);
 }
 
 void installSearchPolicy(Search &s) {
@@ -435,7 +419,7 @@ void expand(Search &s, int id) {
       std::string prefix = std::move(s.branches.back());
       s.branches.pop_back();
       RunOutcome out = runAction(
-          s, from, [key] { playerAction(keyFor(key)); }, prefix);
+          s, from, [key] { playerAction(routeKey(key)); }, prefix);
       if (out.end == RunEnd::Settled) addNode(s, out, id, RouteStep{key, withoutTrailingNone(s.keysSoFar)});
     }
   }
@@ -473,6 +457,22 @@ bool runPass(Search &s, CellPos start, long maxStates, bool anyOrder) {
 }
 
 }  // namespace
+
+const std::string &routeKey(char key) {
+  static const std::string none;
+  switch (key) {
+    case 'L':
+      return KEY_LEFT;
+    case 'R':
+      return KEY_RIGHT;
+    case 'U':
+      return KEY_UP;
+    case 'D':
+      return KEY_DOWN;
+    default:
+      return none;
+  }
+}
 
 SearchResult searchStates(const std::vector<CellPos> &plans, CellPos start, long maxStates) {
   Search s;

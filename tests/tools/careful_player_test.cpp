@@ -1,0 +1,83 @@
+#include "tools/playtest/careful_player.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/level_fixture.h"
+
+namespace twf {
+namespace {
+
+using test::TempDir;
+using test::writeFixtureLevel;
+
+// The enemies shut in a room of their own; the plans along a floor with a
+// gap to jump.
+const std::vector<std::string> PENNED = {"║                    ║",         //
+                                         "║                    ║╔═════╗",  //
+                                         "║                    ║║1 2 3║",  //
+                                         "║ #   ■    ■  ■    ■ ║╚═════╝",  //
+                                         "║══════════  ════════║"};
+
+TEST(CarefulPlayer, ClearsALevelWhoseEnemiesCannotReachHim) {
+  TempDir dir;
+  std::string file = writeFixtureLevel(dir, "level1.pic", PENNED);
+  for (int seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE(seed);
+    PlaytestResult result = playCarefully(file, seed);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    EXPECT_TRUE(result.cleared);
+    EXPECT_FALSE(result.caught);
+    EXPECT_EQ(result.plansLeft, 0);
+    EXPECT_GT(result.seconds, 0);
+  }
+}
+
+// A corridor too low to jump in: the chaser between the player and the plan
+// comes for him, and there is nowhere to go.
+TEST(CarefulPlayer, IsCaughtWhenThereIsNoWayPast) {
+  TempDir dir;
+  std::string file = writeFixtureLevel(dir, "level1.pic",
+                                       {"╔══════════╗╔═══╗",  //
+                                        "║#   1   ■ ║║2 3║",  //
+                                        "╚══════════╝╚═══╝"});
+  PlaytestOptions options;
+  options.maxPasses = 400;
+  PlaytestResult result = playCarefully(file, 1, options);
+  ASSERT_TRUE(result.error.empty()) << result.error;
+  EXPECT_TRUE(result.caught);
+  EXPECT_FALSE(result.cleared);
+  EXPECT_EQ(result.plansLeft, 1);
+}
+
+// A wanderer on the floor he must cross: he waits for it or dodges, and the
+// same seed plays the same game.
+TEST(CarefulPlayer, SameSeedPlaysTheSameGame) {
+  TempDir dir;
+  std::string file = writeFixtureLevel(dir, "level1.pic",
+                                       {"║                          ║╔═══╗",  //
+                                        "║                          ║║1 3║",  //
+                                        "║ #   ■     2      ■    ■  ║╚═══╝",  //
+                                        "╚══════════════════════════╝"});
+  PlaytestResult first = playCarefully(file, 5);
+  PlaytestResult again = playCarefully(file, 5);
+  ASSERT_TRUE(first.error.empty()) << first.error;
+  EXPECT_EQ(first.cleared, again.cleared);
+  EXPECT_EQ(first.seconds, again.seconds);
+  EXPECT_EQ(first.waits, again.waits);
+}
+
+TEST(CarefulPlayer, RefusesALevelThatCannotBeCompleted) {
+  TempDir dir;
+  std::string file = writeFixtureLevel(dir, "level1.pic",
+                                       {"╔══════════╗",  //
+                                        "║ #  ■ ║■║ ║",  //
+                                        "╚══════════╝"});
+  EXPECT_EQ(playCarefully(file, 1).error, "the level cannot be completed");
+  EXPECT_EQ(playCarefully(dir.file("missing.pic"), 1).error, "no such file");
+}
+
+}  // namespace
+}  // namespace twf
