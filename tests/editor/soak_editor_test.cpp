@@ -7,6 +7,8 @@
 // every test pass).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -29,6 +31,7 @@
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/process_figures.h"
 
 namespace twf::test {
 namespace {
@@ -37,6 +40,8 @@ namespace hl = console::headless;
 
 constexpr long DEFAULT_KEYS = 20000;
 constexpr std::size_t MAX_FAILURES = 3;
+constexpr long ALLOWED_RSS_GROWTH = 4L << 20;
+constexpr std::ptrdiff_t ALLOWED_STACK_GROWTH = 16 << 10;
 
 long soakKeys() {
   const char *text = std::getenv("TWF_SOAK_KEYS");
@@ -123,6 +128,8 @@ class EditorSoak : public EditorTest {
   long loads = 0;
   long testPlays = 0;
   long programEnds = 0;
+  const char *stackBase = nullptr;
+  std::ptrdiff_t deepestStack = 0;
   std::vector<std::string> failures;
   std::map<std::string, std::string> seenFiles;  // name -> bytes
 
@@ -221,6 +228,8 @@ class EditorSoak : public EditorTest {
         fail("a key was read with a file open");
         throw EndRun{};
       }
+      char probe = 0;
+      deepestStack = std::max(deepestStack, stackBase - &probe);
       bool titleNow = rowOneShows("Screen Title");
       if (titlePrompt && !titleNow) checkSavedFiles();
       titlePrompt = titleNow;
@@ -256,7 +265,13 @@ class EditorSoak : public EditorTest {
 
 TEST_F(EditorSoak, RandomEditingKeepsTheBookkeepingAndEverySavedFileReadsBack) {
   const long total = soakKeys();
+  char base = 0;
+  stackBase = &base;
   int runs = 0;
+  // The first tenth warms up: files appear, buffers reach their sizes.
+  runEditorOnce(total / 10);
+  const long rssAfterWarmUp = residentBytes();
+  const std::ptrdiff_t deepestEarly = deepestStack;
   while (keysSent < total && failures.empty() && runs < 100000) {
     runEditorOnce(total);
     ++runs;
@@ -268,6 +283,13 @@ TEST_F(EditorSoak, RandomEditingKeepsTheBookkeepingAndEverySavedFileReadsBack) {
   EXPECT_GE(keysSent, total);
   EXPECT_GT(saves, 0);
   EXPECT_GT(testPlays, 0);
+  std::printf("editor soak: deepest stack %td bytes, %td after the warm-up\n", deepestStack, deepestEarly);
+  EXPECT_LE(deepestStack - deepestEarly, ALLOWED_STACK_GROWTH);
+  if (!UNDER_ADDRESS_SANITIZER && rssAfterWarmUp > 0) {
+    long growth = residentBytes() - rssAfterWarmUp;
+    std::printf("editor soak: resident memory grew by %ld bytes after the warm-up\n", growth);
+    EXPECT_LE(growth, ALLOWED_RSS_GROWTH);
+  }
 }
 
 }  // namespace

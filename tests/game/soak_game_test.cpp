@@ -6,7 +6,6 @@
 // TWF_SOAK_TICKS sets the number of enemy ticks (the default is a short
 // run for every test pass).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,14 +32,7 @@
 #include "game/flow/run_state.h"
 #include "game/flow/screens.h"
 #include "tests/support/game_harness.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TWF_SOAK_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TWF_SOAK_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/process_figures.h"
 
 namespace twf::test {
 namespace {
@@ -234,13 +226,6 @@ struct SoakFigures {
   std::vector<std::string> failures;
 };
 
-long residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * ::sysconf(_SC_PAGESIZE);
-}
-
 // Play is on screen: the top frame row and the status switch letters.
 bool playOnScreen() {
   for (int col = 1; col <= console::SCREEN_COLS; ++col) {
@@ -367,7 +352,7 @@ TEST_F(GameSoak, RandomPlayKeepsOnePlayerAndThreeEnemiesWithoutGrowth) {
   const long total = soakTicks();
   SoakFigures figures;
   std::mt19937 random(20261222u);
-  [[maybe_unused]] long rssAfterWarmUp = 0;
+  long rssAfterWarmUp = 0;
   std::size_t segment = 0;
   int idleSegments = 0;
   // Short runs still visit every level both ways.
@@ -405,13 +390,11 @@ TEST_F(GameSoak, RandomPlayKeepsOnePlayerAndThreeEnemiesWithoutGrowth) {
   if (figures.deepestStackEarly >= 0) {
     EXPECT_LE(figures.deepestStack - figures.deepestStackEarly, ALLOWED_STACK_GROWTH);
   }
-#ifndef TWF_SOAK_UNDER_ASAN
-  if (rssAfterWarmUp > 0) {
+  if (!UNDER_ADDRESS_SANITIZER && rssAfterWarmUp > 0) {
     long growth = residentBytes() - rssAfterWarmUp;
     std::printf("soak: resident memory grew by %ld bytes after the warm-up\n", growth);
     EXPECT_LE(growth, ALLOWED_RSS_GROWTH);
   }
-#endif
 }
 
 }  // namespace
