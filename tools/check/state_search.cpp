@@ -93,14 +93,14 @@ struct Search {
   // state from which some plan not yet taken can no longer be reached. Its
   // points are the states the first pass keeps and the steps of jumps; an
   // edge carries the plans taken along it.
-  std::vector<std::vector<std::pair<int, int>>> edges;  // by point: (to, plan set)
-  std::unordered_set<std::uint64_t> edgeSeen;
-  std::unordered_map<std::uint64_t, int> jumpPoints;   // by jumpTickKey
-  std::vector<int> nodePoints;                         // by node id
-  std::unordered_map<std::uint64_t, int> placePoints;  // by placeKey
-  std::vector<Bits> stillReachable;                    // by point
-  int runPoint = -1;                                   // the run's last point
-  int runPointPlanSet = 0;                             // plans taken on screen there
+  std::vector<std::vector<std::pair<int, int>>> edges;           // by point: (to, plan set)
+  std::unordered_map<std::uint64_t, std::vector<int>> edgeSeen;  // by from and to: plan sets
+  std::unordered_map<std::uint64_t, int> jumpPoints;             // by jumpTickKey
+  std::vector<int> nodePoints;                                   // by node id
+  std::unordered_map<std::uint64_t, int> placePoints;            // by placeKey
+  std::vector<Bits> stillReachable;                              // by point
+  int runPoint = -1;                                             // the run's last point
+  int runPointPlanSet = 0;                                       // plans taken on screen there
 
   // The action being run.
   int runPlanSet = 0;
@@ -202,10 +202,14 @@ void addEdge(Search &s, int to, int planSetNow) {
   Bits gained = s.planSets[static_cast<std::size_t>(planSetNow)];
   for (std::size_t w = 0; w < gained.size(); ++w) gained[w] &= ~before[w];
   int planSet = internPlanSet(s, gained);
-  std::uint64_t key = static_cast<std::uint64_t>(s.runPoint) << 40 ^ static_cast<std::uint64_t>(to) << 16 ^
-                      static_cast<std::uint64_t>(planSet);
-  if (s.runPoint >= 0 && s.edgeSeen.insert(key).second)
-    s.edges[static_cast<std::size_t>(s.runPoint)].emplace_back(to, planSet);
+  if (s.runPoint >= 0) {
+    std::uint64_t key = static_cast<std::uint64_t>(s.runPoint) << 32 | static_cast<std::uint32_t>(to);
+    std::vector<int> &seen = s.edgeSeen[key];
+    if (std::find(seen.begin(), seen.end(), planSet) == seen.end()) {
+      seen.push_back(planSet);
+      s.edges[static_cast<std::size_t>(s.runPoint)].emplace_back(to, planSet);
+    }
+  }
   s.runPoint = to;
   s.runPointPlanSet = planSetNow;
 }
