@@ -1,0 +1,358 @@
+// The shipped first level played through the real game from start-up, its
+// keys taken from the level checker's route: the menu, the level dialog,
+// the title, the reveal, the route's moves with plans counting down on the
+// status row, "Good Job !!!" and the next level starting with the score
+// carried over. The game taking every plan on the checker's route shows
+// that the checker and the game agree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/keys.h"
+#include "common/level_file.h"
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "game/engine/play_policy.h"
+#include "game/engine/play_state.h"
+#include "game/flow/level_loading.h"
+#include "game/flow/run_state.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/key_script.h"
+#include "tests/tools/level_fixture.h"
+#include "tools/check/level_check.h"
+
+namespace twf {
+namespace {
+
+namespace hl = console::headless;
+
+const std::string MENU = "Please choose 1 - 5 :";
+const std::string DIALOG = "Play Level Number";
+const std::string CONFIRM = "Please confirm";
+const std::string COMPLETE = "Good Job !!!";
+constexpr int BLINK = 128;
+constexpr int FIRST_PLAYFIELD_ROW = 2, LAST_PLAYFIELD_ROW = 23;
+
+std::string shippedLevel(int n) { return test::sourceRoot() + "/data/" + levelFileName(std::to_string(n)); }
+
+bool blinkingPlayerAt(int row, int col) {
+  return console::readCell(row, col) == '#' && (console::readCellColor(row, col) & BLINK) != 0;
+}
+
+// The first blinking "#" of the playfield: the player waiting for the first
+// key of a level.
+bool findBlinkingPlayer(int &row, int &col) {
+  for (int r = FIRST_PLAYFIELD_ROW; r <= LAST_PLAYFIELD_ROW; ++r) {
+    for (int c = 2; c <= 79; ++c) {
+      if (blinkingPlayerAt(r, c)) {
+        row = r;
+        col = c;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool rowHasContent(int row) {
+  for (int c = 2; c <= 79; ++c)
+    if (console::readCell(row, c) != ' ') return true;
+  return false;
+}
+
+// The number after a label on the status row; -1 when the label is absent.
+long statusNumber(const std::string &labelUtf8) {
+  std::string row = hl::rowUtf8(25);
+  std::size_t at = row.find(labelUtf8);
+  if (at == std::string::npos) return -1;
+  return std::strtol(row.c_str() + at + labelUtf8.size(), nullptr, 10);
+}
+
+long plansShown() { return statusNumber("■ ="); }
+long scoreShown() { return statusNumber("Score :"); }
+
+// Stands in front of the headless backend to tell which keyboard polls may
+// take a key. pollKey asks for keys, finds none, presents the screen, rests
+// and asks again: only that second asking (present, idle, fetch in a row)
+// gets an answer. flushKeys and the clock's waits never look like it, so no
+// key is handed to a flush and thrown away.
+class PollAnswerer final : public console::Backend {
+ public:
+  PollAnswerer(std::function<std::string()> answer, std::function<void()> look)
+      : answer_(std::move(answer)), look_(std::move(look)) {
+    console::installBackend(this);
+  }
+  ~PollAnswerer() override { console::installBackend(&inner()); }
+  PollAnswerer(const PollAnswerer &) = delete;
+  PollAnswerer &operator=(const PollAnswerer &) = delete;
+
+  double now() override {
+    last_ = Call::Other;
+    return inner().now();
+  }
+  void idle(double maxSeconds) override {
+    last_ = last_ == Call::Present ? Call::PresentIdle : Call::Other;
+    look_();
+    inner().idle(maxSeconds);
+  }
+  void fetchKeys(std::deque<std::string> &queue) override {
+    bool waited = last_ == Call::PresentIdle;
+    last_ = Call::Other;
+    if (!waited) return;
+    std::string key = answer_();
+    if (!key.empty()) queue.push_back(key);
+  }
+  void present(const console::ScreenModel &model) override {
+    last_ = Call::Present;
+    inner().present(model);
+  }
+  void startTone(double frequency, double seconds) override {
+    last_ = Call::Other;
+    inner().startTone(frequency, seconds);
+  }
+  void stopTone() override {
+    last_ = Call::Other;
+    inner().stopTone();
+  }
+  void bell() override {
+    last_ = Call::Other;
+    inner().bell();
+  }
+  bool monochrome() override { return inner().monochrome(); }
+  void shutdown(const console::ScreenModel &model, const std::string &report) override {
+    inner().shutdown(model, report);
+  }
+
+ private:
+  enum class Call { Other, Present, PresentIdle };
+  static console::Backend &inner() { return hl::backendInstance(); }
+  std::function<std::string()> answer_;
+  std::function<void()> look_;
+  Call last_ = Call::Other;
+};
+
+// What the run showed and did, for the checks after it.
+struct Playthrough {
+  enum class Phase { Menu, Number, Enter, FirstKey, Route, NextLevel, Leave, Confirm, Done };
+
+  std::vector<RouteStep> route;
+  CellPos start;
+  int seed = 1;
+
+  Phase phase = Phase::Menu;
+  bool inTick = false;
+  std::size_t nextStep = 0;
+  const RouteStep *current = nullptr;
+  std::size_t jumpTicks = 0;   // of the current step's jump
+  std::string pendingJumpKey;  // for the key read after the jump's tick
+
+  bool titleSeen = false, revealing = false, nextTitleSeen = false;
+  std::vector<std::string> trace;    // each step with the player's cell before it
+  std::map<int, int> rowFirstShown;  // playfield row -> idle count when it got content
+  int idles = 0;
+  std::vector<std::string> jumpMismatches;
+  std::vector<long> plansCountdown;  // each new plan count on the status row
+  std::vector<long> scoreAtCount;    // the score shown with it
+  std::size_t stepsWhenComplete = 0;
+  long lastScore = -1;  // on the status row while the route is played
+  long scoreAtCompletion = -1;
+  long scoreAtNextLevel = -1;
+  int nextLevelNumber = 0;
+
+  void finishJumpStep() {
+    if (current && jumpTicks < current->jumpKeys.size())
+      jumpMismatches.push_back("step " + std::to_string(nextStep) + " jump \"" + current->jumpKeys +
+                               "\" had " + std::to_string(jumpTicks) + " ticks");
+  }
+
+  // The game's tick, as the checker sees it: each tick of a jump chooses the
+  // key for the key read after it (the top of the jump reads none, so its
+  // key goes unused). The enemy tick polls the keyboard too and drops what
+  // it reads, so no key is given while a tick runs.
+  void tick(const std::function<void()> &inner) {
+    struct Lower {
+      bool &flag;
+      ~Lower() { flag = false; }
+    } lower{inTick};
+    inTick = true;
+    pendingJumpKey.clear();
+    if (play.jumping) {
+      std::size_t index = jumpTicks++;
+      if (current && index < current->jumpKeys.size()) pendingJumpKey = routeKey(current->jumpKeys[index]);
+    }
+    inner();
+  }
+
+  void noteStatus() {
+    long left = plansShown();
+    if (left >= 0 && (plansCountdown.empty() || plansCountdown.back() != left)) {
+      plansCountdown.push_back(left);
+      scoreAtCount.push_back(scoreShown());
+    }
+  }
+
+  std::string routeAnswer() {
+    if (play.jumping) return std::exchange(pendingJumpKey, std::string());
+    noteStatus();
+    if (nextStep == route.size()) return {};  // the level should be ending
+    finishJumpStep();
+    current = &route[nextStep++];
+    jumpTicks = 0;
+    trace.push_back(std::to_string(nextStep) + " " + describeRoute({*current}) + " from " +
+                    std::to_string(play.playerRow) + "," + std::to_string(play.playerCol));
+    return routeKey(current->key);
+  }
+
+  std::string answer() {
+    if (inTick) return {};
+    switch (phase) {
+      case Phase::Menu:
+        if (!test::screenShows(MENU)) return {};
+        phase = Phase::Number;
+        return "1";
+      case Phase::Number:
+        if (!test::screenShows(DIALOG)) return {};
+        phase = Phase::Enter;
+        return "1";
+      case Phase::Enter:
+        if (!test::screenShows(DIALOG)) return {};
+        phase = Phase::FirstKey;
+        return KEY_ENTER;
+      case Phase::FirstKey:
+        if (!blinkingPlayerAt(start.row, start.col)) return {};
+        playPolicy.tick = [this, inner = playPolicy.tick] { tick(inner); };
+        console::seedRandom(seed);
+        noteStatus();
+        phase = Phase::Route;
+        return "x";
+      case Phase::Route:
+        return routeAnswer();
+      case Phase::NextLevel: {
+        int row = 0, col = 0;
+        if (!findBlinkingPlayer(row, col)) return {};
+        nextLevelNumber = runState.levelNumber;
+        scoreAtNextLevel = scoreShown();
+        phase = Phase::Leave;
+        return KEY_ESC;
+      }
+      case Phase::Leave:
+        if (!test::screenShows(MENU)) return {};
+        phase = Phase::Confirm;
+        return "5";
+      case Phase::Confirm:
+        if (!test::screenShows(CONFIRM)) return {};
+        phase = Phase::Done;
+        return "y";
+      case Phase::Done:
+        return {};
+    }
+    return {};
+  }
+
+  // At every rest of the program: the titles and the reveal's order.
+  void look() {
+    ++idles;
+    if (phase == Phase::FirstKey) {
+      if (hl::rowUtf8(TITLE_LABEL_ROW).find("Level 1") != std::string::npos &&
+          hl::rowUtf8(TITLE_ROW).find("First Steps") != std::string::npos)
+        titleSeen = true;
+      // The title's last step leaves it written in black; the reveal clears it.
+      if (titleSeen && hl::rowUtf8(TITLE_LABEL_ROW).find("Level 1") == std::string::npos) revealing = true;
+      for (int row = FIRST_PLAYFIELD_ROW; row <= LAST_PLAYFIELD_ROW && revealing; ++row)
+        if (!rowFirstShown.count(row) && rowHasContent(row)) rowFirstShown[row] = idles;
+    }
+    // The picture shows while the program waits on the clock. A route that
+    // ended too early shows up as steps left over.
+    if (phase == Phase::Route) {
+      long score = scoreShown();
+      if (score >= 0) lastScore = score;
+    }
+    if (phase == Phase::Route && test::screenShows(COMPLETE)) {
+      finishJumpStep();
+      stepsWhenComplete = nextStep;
+      scoreAtCompletion = lastScore;
+      phase = Phase::NextLevel;
+    }
+    if (phase == Phase::NextLevel && hl::rowUtf8(TITLE_LABEL_ROW).find("Level 2") != std::string::npos &&
+        hl::rowUtf8(TITLE_ROW).find("Up the Ladders") != std::string::npos)
+      nextTitleSeen = true;
+  }
+};
+
+class ShippedPlaythrough : public test::GameTest {};
+
+TEST_F(ShippedPlaythrough, FirstLevelFollowsTheCheckersRouteToTheEndAndIntoLevelTwo) {
+  dir.write("level1.pic", test::shippedFile("level1.pic"));
+  dir.write("level2.pic", test::shippedFile("level2.pic"));
+  LevelCheck check = checkLevelFile(shippedLevel(1));
+  ASSERT_TRUE(check.completable()) << describeCheck(check);
+  ASSERT_FALSE(check.route.empty());
+  test::resetGame(dir, false, 900);
+
+  Playthrough run;
+  run.route = check.route;
+  run.start = check.player;
+  hl::RunResult result;
+  {
+    PollAnswerer answerer([&run] { return run.answer(); }, [&run] { run.look(); });
+    try {
+      result = test::runStartGame();
+    } catch (const hl::VirtualTimeout &) {
+      ADD_FAILURE() << "waited for ever after route step " << run.nextStep << " of " << run.route.size()
+                    << "\n"
+                    << hl::screenDump();
+    }
+  }
+  EXPECT_EQ(result.exitStatus, 0) << result.report;
+  EXPECT_EQ(run.phase, Playthrough::Phase::Done) << hl::screenDump();
+
+  EXPECT_TRUE(run.titleSeen);
+  // The reveal: rows appear from the middle outwards, not all at once.
+  ASSERT_FALSE(run.rowFirstShown.empty());
+  auto distance = [](int row) { return std::abs(2 * row - 25); };
+  for (const auto &[row, at] : run.rowFirstShown) {
+    for (const auto &[other, otherAt] : run.rowFirstShown) {
+      if (distance(row) < distance(other)) {
+        EXPECT_LE(at, otherAt) << "row " << row << " after row " << other;
+      }
+    }
+  }
+  EXPECT_LT(run.rowFirstShown.begin()->second, run.rowFirstShown.rbegin()->second);
+
+  // Every step of the route was played, the jumps with all their key reads,
+  // and the last plan was taken by the last step.
+  EXPECT_EQ(run.stepsWhenComplete, run.route.size()) << describeRoute(run.route);
+  if (!run.jumpMismatches.empty()) {
+    std::string steps;
+    for (const std::string &line : run.trace) steps += line + "\n";
+    ADD_FAILURE() << run.jumpMismatches.front() << "\n" << steps;
+  }
+
+  // The plans counted down, 50 points each from a score of 0.
+  const long plans = static_cast<long>(check.plans.size());
+  ASSERT_FALSE(run.plansCountdown.empty());
+  EXPECT_EQ(run.plansCountdown.front(), plans);
+  EXPECT_EQ(run.scoreAtCount.front(), 0);
+  EXPECT_EQ(run.plansCountdown.back(), 1);
+  for (std::size_t i = 1; i < run.plansCountdown.size(); ++i) {
+    EXPECT_LT(run.plansCountdown[i], run.plansCountdown[i - 1]);
+    EXPECT_EQ(run.scoreAtCount[i], 50 * (plans - run.plansCountdown[i]))
+        << "with " << run.plansCountdown[i] << " plans left";
+  }
+
+  EXPECT_TRUE(run.nextTitleSeen);
+  EXPECT_EQ(run.nextLevelNumber, 2);
+  // The last plan earns nothing when taken: its points come with the next
+  // level's first status, the score being carried over.
+  EXPECT_EQ(run.scoreAtCompletion, 50 * (plans - 1));
+  EXPECT_EQ(run.scoreAtNextLevel, run.scoreAtCompletion + 50);
+}
+
+}  // namespace
+}  // namespace twf
