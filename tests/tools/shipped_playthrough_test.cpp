@@ -9,15 +9,20 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/display.h"
+#include "common/glyphs.h"
 #include "common/keys.h"
 #include "common/level_file.h"
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "game/engine/cells.h"
+#include "game/engine/enemies.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"
 #include "game/flow/level_loading.h"
@@ -137,15 +142,35 @@ class PollAnswerer final : public console::Backend {
   Call last_ = Call::Other;
 };
 
+// The level's picture at a playfield cell, as loaded: the objects, not the
+// actors or the plans taken.
+char pictureAt(int row, int col) {
+  if (row < FIRST_PLAYFIELD_ROW || row > LAST_PLAYFIELD_ROW || col < 2) return '?';
+  const std::string &text = runState.rows[row - 1];
+  std::size_t at = static_cast<std::size_t>(col - 2);
+  return at < text.size() ? text[at] : '?';
+}
+
+// A text to wait for on the screen and the key to press once it shows.
+struct ScreenKey {
+  std::string textUtf8;
+  std::string key;
+};
+
 // What the run showed and did, for the checks after it.
 struct Playthrough {
-  enum class Phase { Menu, Number, Enter, FirstKey, Route, NextLevel, Leave, Confirm, Done };
+  enum class Phase { Opening, FirstKey, Route, NextLevel, Closing };
 
+  int levelNumber;
+  std::string title, nextTitle;
+  bool removeEnemies = false;
   std::vector<RouteStep> route;
   CellPos start;
   int seed = 1;
 
-  Phase phase = Phase::Menu;
+  Phase phase = Phase::Opening;
+  std::vector<ScreenKey> opening, closing;
+  std::size_t screenKeysDone = 0;
   bool inTick = false;
   std::size_t nextStep = 0;
   const RouteStep *current = nullptr;
@@ -157,6 +182,8 @@ struct Playthrough {
   std::map<int, int> rowFirstShown;  // playfield row -> idle count when it got content
   int idles = 0;
   std::vector<std::string> jumpMismatches;
+  std::set<char> passed;  // the level's picture at the player's cell, tick by tick
+  bool jumped = false;
   std::vector<long> plansCountdown;  // each new plan count on the status row
   std::vector<long> scoreAtCount;    // the score shown with it
   std::size_t stepsWhenComplete = 0;
@@ -164,6 +191,15 @@ struct Playthrough {
   long scoreAtCompletion = -1;
   long scoreAtNextLevel = -1;
   int nextLevelNumber = 0;
+
+  explicit Playthrough(int number) : levelNumber(number) {
+    opening = {{MENU, "1"}};
+    for (char digit : std::to_string(number)) opening.push_back({DIALOG, std::string(1, digit)});
+    opening.push_back({DIALOG, KEY_ENTER});
+    closing = {{MENU, "5"}, {CONFIRM, "y"}};
+  }
+
+  bool finished() const { return phase == Phase::Closing && screenKeysDone == closing.size(); }
 
   void finishJumpStep() {
     if (current && jumpTicks < current->jumpKeys.size())
@@ -182,7 +218,9 @@ struct Playthrough {
     } lower{inTick};
     inTick = true;
     pendingJumpKey.clear();
+    passed.insert(pictureAt(play.playerRow, play.playerCol));
     if (play.jumping) {
+      jumped = true;
       std::size_t index = jumpTicks++;
       if (current && index < current->jumpKeys.size()) pendingJumpKey = routeKey(current->jumpKeys[index]);
     }
@@ -194,6 +232,16 @@ struct Playthrough {
     if (left >= 0 && (plansCountdown.empty() || plansCountdown.back() != left)) {
       plansCountdown.push_back(left);
       scoreAtCount.push_back(scoreShown());
+    }
+  }
+
+  // The checker plays without enemies: they leave the screen and are parked
+  // off it, where every cell round them is a wall.
+  void takeEnemiesAway() {
+    for (int k = 1; k <= ENEMY_COUNT; ++k) {
+      drawCell(play.enemyRow[k], play.enemyCol[k], SPACE, display.tileColor);
+      play.enemyRow[k] = 0;
+      play.enemyCol[k] = 0;
     }
   }
 
@@ -209,23 +257,22 @@ struct Playthrough {
     return routeKey(current->key);
   }
 
+  std::string screenKey(const std::vector<ScreenKey> &keys) {
+    if (screenKeysDone == keys.size() || !test::screenShows(keys[screenKeysDone].textUtf8)) return {};
+    return keys[screenKeysDone++].key;
+  }
+
   std::string answer() {
     if (inTick) return {};
     switch (phase) {
-      case Phase::Menu:
-        if (!test::screenShows(MENU)) return {};
-        phase = Phase::Number;
-        return "1";
-      case Phase::Number:
-        if (!test::screenShows(DIALOG)) return {};
-        phase = Phase::Enter;
-        return "1";
-      case Phase::Enter:
-        if (!test::screenShows(DIALOG)) return {};
-        phase = Phase::FirstKey;
-        return KEY_ENTER;
+      case Phase::Opening: {
+        std::string key = screenKey(opening);
+        if (screenKeysDone == opening.size()) phase = Phase::FirstKey;
+        return key;
+      }
       case Phase::FirstKey:
         if (!blinkingPlayerAt(start.row, start.col)) return {};
+        if (removeEnemies) takeEnemiesAway();
         playPolicy.tick = [this, inner = playPolicy.tick] { tick(inner); };
         console::seedRandom(seed);
         noteStatus();
@@ -238,64 +285,74 @@ struct Playthrough {
         if (!findBlinkingPlayer(row, col)) return {};
         nextLevelNumber = runState.levelNumber;
         scoreAtNextLevel = scoreShown();
-        phase = Phase::Leave;
+        phase = Phase::Closing;
+        screenKeysDone = 0;
         return KEY_ESC;
       }
-      case Phase::Leave:
-        if (!test::screenShows(MENU)) return {};
-        phase = Phase::Confirm;
-        return "5";
-      case Phase::Confirm:
-        if (!test::screenShows(CONFIRM)) return {};
-        phase = Phase::Done;
-        return "y";
-      case Phase::Done:
-        return {};
+      case Phase::Closing:
+        return screenKey(closing);
     }
     return {};
+  }
+
+  static bool titleShows(int number, const std::string &text) {
+    return hl::rowUtf8(TITLE_LABEL_ROW).find("Level " + std::to_string(number)) != std::string::npos &&
+           hl::rowUtf8(TITLE_ROW).find(text) != std::string::npos;
   }
 
   // At every rest of the program: the titles and the reveal's order.
   void look() {
     ++idles;
     if (phase == Phase::FirstKey) {
-      if (hl::rowUtf8(TITLE_LABEL_ROW).find("Level 1") != std::string::npos &&
-          hl::rowUtf8(TITLE_ROW).find("First Steps") != std::string::npos)
-        titleSeen = true;
+      if (titleShows(levelNumber, title)) titleSeen = true;
       // The title's last step leaves it written in black; the reveal clears it.
-      if (titleSeen && hl::rowUtf8(TITLE_LABEL_ROW).find("Level 1") == std::string::npos) revealing = true;
+      if (titleSeen && !titleShows(levelNumber, title)) revealing = true;
       for (int row = FIRST_PLAYFIELD_ROW; row <= LAST_PLAYFIELD_ROW && revealing; ++row)
         if (!rowFirstShown.count(row) && rowHasContent(row)) rowFirstShown[row] = idles;
     }
-    // The picture shows while the program waits on the clock. A route that
-    // ended too early shows up as steps left over.
     if (phase == Phase::Route) {
       long score = scoreShown();
       if (score >= 0) lastScore = score;
     }
+    // The picture shows while the program waits on the clock. A route that
+    // ended too early shows up as steps left over.
     if (phase == Phase::Route && test::screenShows(COMPLETE)) {
       finishJumpStep();
       stepsWhenComplete = nextStep;
       scoreAtCompletion = lastScore;
       phase = Phase::NextLevel;
     }
-    if (phase == Phase::NextLevel && hl::rowUtf8(TITLE_LABEL_ROW).find("Level 2") != std::string::npos &&
-        hl::rowUtf8(TITLE_ROW).find("Up the Ladders") != std::string::npos)
-      nextTitleSeen = true;
+    if (phase == Phase::NextLevel && titleShows(levelNumber + 1, nextTitle)) nextTitleSeen = true;
   }
 };
 
-class ShippedPlaythrough : public test::GameTest {};
+struct ShippedLevelCase {
+  int number;
+  bool removeEnemies;  // some enemy could reach the route
+  std::string passed;  // objects the route must go through (UTF-8), besides space
+  bool jumps;          // the route must jump
+};
 
-TEST_F(ShippedPlaythrough, FirstLevelFollowsTheCheckersRouteToTheEndAndIntoLevelTwo) {
-  dir.write("level1.pic", test::shippedFile("level1.pic"));
-  dir.write("level2.pic", test::shippedFile("level2.pic"));
-  LevelCheck check = checkLevelFile(shippedLevel(1));
+std::string describe(const std::set<char> &cells) {
+  std::string text;
+  for (char c : cells) text += console::utf8FromCp437(std::string(1, c));
+  return text;
+}
+
+void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
+  for (int n : {level.number, level.number + 1}) {
+    std::string name = levelFileName(std::to_string(n));
+    dir.write(name, test::shippedFile(name));
+  }
+  LevelCheck check = checkLevelFile(shippedLevel(level.number));
   ASSERT_TRUE(check.completable()) << describeCheck(check);
   ASSERT_FALSE(check.route.empty());
   test::resetGame(dir, false, 900);
 
-  Playthrough run;
+  Playthrough run(level.number);
+  run.title = check.title;
+  run.nextTitle = readLevelFileForPlay(shippedLevel(level.number + 1)).title;
+  run.removeEnemies = level.removeEnemies;
   run.route = check.route;
   run.start = check.player;
   hl::RunResult result;
@@ -310,7 +367,7 @@ TEST_F(ShippedPlaythrough, FirstLevelFollowsTheCheckersRouteToTheEndAndIntoLevel
     }
   }
   EXPECT_EQ(result.exitStatus, 0) << result.report;
-  EXPECT_EQ(run.phase, Playthrough::Phase::Done) << hl::screenDump();
+  EXPECT_TRUE(run.finished()) << hl::screenDump();
 
   EXPECT_TRUE(run.titleSeen);
   // The reveal: rows appear from the middle outwards, not all at once.
@@ -325,13 +382,24 @@ TEST_F(ShippedPlaythrough, FirstLevelFollowsTheCheckersRouteToTheEndAndIntoLevel
   }
   EXPECT_LT(run.rowFirstShown.begin()->second, run.rowFirstShown.rbegin()->second);
 
-  // Every step of the route was played, the jumps with all their key reads,
-  // and the last plan was taken by the last step.
+  // Every step of the route was played, the jumps with all their ticks, and
+  // the last plan was taken by the last step.
   EXPECT_EQ(run.stepsWhenComplete, run.route.size()) << describeRoute(run.route);
   if (!run.jumpMismatches.empty()) {
     std::string steps;
     for (const std::string &line : run.trace) steps += line + "\n";
     ADD_FAILURE() << run.jumpMismatches.front() << "\n" << steps;
+  }
+  std::string passed = describe(run.passed);
+  for (const std::string &cell : {std::string(" "), level.passed}) {
+    for (std::size_t i = 0; i < cell.size();) {
+      std::size_t length = (static_cast<unsigned char>(cell[i]) < 0x80) ? 1 : 3;
+      EXPECT_NE(passed.find(cell.substr(i, length)), std::string::npos) << "passed only \"" << passed << "\"";
+      i += length;
+    }
+  }
+  if (level.jumps) {
+    EXPECT_TRUE(run.jumped);
   }
 
   // The plans counted down, 50 points each from a score of 0.
@@ -347,11 +415,32 @@ TEST_F(ShippedPlaythrough, FirstLevelFollowsTheCheckersRouteToTheEndAndIntoLevel
   }
 
   EXPECT_TRUE(run.nextTitleSeen);
-  EXPECT_EQ(run.nextLevelNumber, 2);
+  EXPECT_EQ(run.nextLevelNumber, level.number + 1);
   // The last plan earns nothing when taken: its points come with the next
   // level's first status, the score being carried over.
   EXPECT_EQ(run.scoreAtCompletion, 50 * (plans - 1));
   EXPECT_EQ(run.scoreAtNextLevel, run.scoreAtCompletion + 50);
+}
+
+class ShippedPlaythrough : public test::GameTest {};
+
+// In the first level the enemies are shut in their pen.
+TEST_F(ShippedPlaythrough, FirstLevelFollowsTheCheckersRouteToTheEndAndIntoLevelTwo) {
+  playShippedLevel(dir, {1, false, "", false});
+}
+
+// Ladders; ropes and falls through floors; jumps to ropes; a journey over
+// every kind of object. Where an enemy roams the route's floors the enemies
+// are taken away, as the checker takes them.
+TEST_F(ShippedPlaythrough, LevelsWithLaddersRopesWallsAndJumpsFollowTheCheckersRoute) {
+  const std::vector<ShippedLevelCase> levels = {
+      {2, false, "├─┤", false}, {7, true, "─┤", false}, {8, true, "─", true}, {14, true, "├─┤║", true}};
+  for (const ShippedLevelCase &level : levels) {
+    SCOPED_TRACE("level " + std::to_string(level.number));
+    test::TempDir levelDir;
+    test::installDataFiles(levelDir);
+    playShippedLevel(levelDir, level);
+  }
 }
 
 }  // namespace
