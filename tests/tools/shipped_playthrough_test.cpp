@@ -1,9 +1,9 @@
-// The shipped first level played through the real game from start-up, its
-// keys taken from the level checker's route: the menu, the level dialog,
-// the title, the reveal, the route's moves with plans counting down on the
-// status row, "Good Job !!!" and the next level starting with the score
-// carried over. The game taking every plan on the checker's route shows
-// that the checker and the game agree.
+// Shipped levels played through the real game from start-up, the keys taken
+// from the level checker's route: the menu, the level dialog, the title, the
+// reveal, the route's moves with plans counting down on the status row,
+// "Good Job !!!" and the next level starting with the score carried over.
+// The game taking the last plan with the route's last step shows that the
+// checker and the game agree.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,17 +50,11 @@ bool blinkingPlayerAt(int row, int col) {
   return console::readCell(row, col) == '#' && (console::readCellColor(row, col) & BLINK) != 0;
 }
 
-// The first blinking "#" of the playfield: the player waiting for the first
-// key of a level.
-bool findBlinkingPlayer(int &row, int &col) {
+// A blinking "#" on the playfield: the player waits for a level's first key.
+bool playerBlinks() {
   for (int r = FIRST_PLAYFIELD_ROW; r <= LAST_PLAYFIELD_ROW; ++r) {
-    for (int c = 2; c <= 79; ++c) {
-      if (blinkingPlayerAt(r, c)) {
-        row = r;
-        col = c;
-        return true;
-      }
-    }
+    for (int c = 2; c <= 79; ++c)
+      if (blinkingPlayerAt(r, c)) return true;
   }
   return false;
 }
@@ -281,8 +275,7 @@ struct Playthrough {
       case Phase::Route:
         return routeAnswer();
       case Phase::NextLevel: {
-        int row = 0, col = 0;
-        if (!findBlinkingPlayer(row, col)) return {};
+        if (!playerBlinks()) return {};
         nextLevelNumber = runState.levelNumber;
         scoreAtNextLevel = scoreShown();
         phase = Phase::Closing;
