@@ -57,7 +57,7 @@ struct EnemyCells {
 void EnemyTick(benchmark::State &state) {
   startLevelWithoutDelay(static_cast<int>(state.range(0)));
   long moves = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
     EnemyCells before;
     twf::enemyTick();
     moves += EnemyCells{}.movedSince(before);
