@@ -21,8 +21,9 @@ struct CellPos {
 };
 
 // One player action on a route: the play loop's key ("L", "R", "U" or "D")
-// and, for a jump, the key given at each of its key reads, "L", "R" or "-"
-// for none (trailing "-" left out).
+// and, for a jump, one letter per tick of the jump, "L", "R" or "-" for no
+// key (also at the top of the jump, where no key is read); trailing "-" are
+// left out.
 struct RouteStep {
   char key = '-';
   std::string jumpKeys;
