@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/keys.h"
+#include "common/screen_text.h"
 #include "console/console.h"
 
 namespace twf {
@@ -23,11 +24,6 @@ struct EditorRules {
 
 constexpr EditorRules DIALOG_RULES = {true, true};
 constexpr EditorRules LEVEL_EDITOR_RULES = {false, false};
-
-void writeAt(int row, int col, const std::string &text) {
-  console::setCursor(row, col);
-  console::writeText(text);
-}
 
 // Polls up to BLINK_POLLS times; empty when no key came.
 std::string pollBlinkPhase() {

@@ -5,6 +5,7 @@
 #include "common/field_editor.h"
 #include "common/keys.h"
 #include "common/level_file.h"
+#include "common/screen_text.h"
 #include "console/console.h"
 #include "editor/editor_state.h"
 
@@ -23,11 +24,6 @@ constexpr int TITLE_LAST_COL = 78;
 constexpr int PATH_COL = 57;
 constexpr int PATH_LAST_COL = 70;
 constexpr int TITLE_AREA_COL = 10;
-
-void writeAt(int row, int col, const std::string &text) {
-  console::setCursor(row, col);
-  console::writeText(text);
-}
 
 void clearCommandLine() {
   console::setColor(display.textColor, 0);

@@ -3,6 +3,7 @@
 #include "common/display.h"
 #include "common/error_report.h"
 #include "common/glyphs.h"
+#include "common/screen_text.h"
 #include "console/console.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
@@ -13,11 +14,6 @@ namespace {
 
 const std::string CLEAR_QUESTION = "Are you sure you want to clear (Y/N)  ?         ";
 const std::string EXIT_QUESTION = "Are you sure you want to exit (Y/N)  ?          ";
-
-void writeAt(int row, int col, const std::string &text) {
-  console::setCursor(row, col);
-  console::writeText(text);
-}
 
 // True for "y" or "Y", false for "n" or "N"; other keys are ignored.
 bool askYesNo(const std::string &question) {

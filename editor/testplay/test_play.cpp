@@ -44,22 +44,6 @@ void drawSwitch(int col, const char *letter, bool lit) {
   drawCell(STATUS_ROW, col, letter, lit ? LIT_COLOR : DIM_COLOR);
 }
 
-// The frame the game draws around its playfield, in black on black: the
-// rules read it as walls, the maker does not see it.
-void drawInvisibleFrame() {
-  console::setColor(0, 0);
-  for (int row = 1; row <= 23; ++row) {
-    console::setCursor(row, 1);
-    console::writeText(std::string(1, WALL_V));
-    console::setCursor(row, console::SCREEN_COLS);
-    console::writeText(std::string(1, WALL_V));
-  }
-  console::setCursor(24, 1);
-  console::writeText(std::string(79, WALL_H) + '\x0b');
-  console::setCursor(1, 1);
-  console::writeText(std::string(console::SCREEN_COLS, WALL_H));
-}
-
 void startTestPlay() {
   LevelData &level = editor.level;
   for (int k = 1; k <= MAX_ENEMIES; ++k) {

@@ -27,6 +27,20 @@ void drawCell(int row, int col, const std::string &text, int colour) {
 
 void drawCell(int row, int col, char ch, int colour) { drawCell(row, col, std::string(1, ch), colour); }
 
+void drawInvisibleFrame() {
+  console::setColor(0, 0);
+  for (int row = 1; row < LAST_PLAYFIELD_FRAME_ROW; ++row) {
+    console::setCursor(row, 1);
+    console::writeText(std::string(1, WALL_V));
+    console::setCursor(row, console::SCREEN_COLS);
+    console::writeText(std::string(1, WALL_V));
+  }
+  console::setCursor(LAST_PLAYFIELD_FRAME_ROW, 1);
+  console::writeText(std::string(console::SCREEN_COLS - 1, WALL_H) + LINE_END_HOME);
+  console::setCursor(1, 1);
+  console::writeText(std::string(console::SCREEN_COLS, WALL_H));
+}
+
 void collectPlan(int row, int col) {
   play.plansLeft -= 1;
   drawCell(row, col, SPACE);

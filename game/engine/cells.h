@@ -23,6 +23,10 @@ char cellAt(int row, int col);
 void drawCell(int row, int col, const std::string &text, int colour = KEEP_COLOR);
 void drawCell(int row, int col, char ch, int colour = KEEP_COLOR);
 
+// The frame around the playfield in black on black: rows 1 and 24, columns
+// 1 and 80. The rules read it as walls; the player does not see it.
+void drawInvisibleFrame();
+
 // The player takes the plan at the cell: plansLeft minus one, a space in the
 // cell (colour as last set), then the policy's planTaken hook, which does not
 // return in the game when that was the last plan.

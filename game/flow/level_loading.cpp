@@ -8,6 +8,7 @@
 #include "common/level_file.h"
 #include "common/settings.h"
 #include "console/console.h"
+#include "game/engine/cells.h"
 #include "game/engine/play_state.h"
 #include "game/flow/run_state.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int DARK_TILE_COLOR = 0;
 constexpr int TILE_COLOR = 3;
-constexpr int FRAME_TOP_ROW = 1;
-constexpr int FRAME_BOTTOM_ROW = 24;
 
 int centredColumn(const std::string &text) {
   return static_cast<int>(console::roundHalfEven((80.0 - static_cast<double>(text.size())) / 2.0));
@@ -94,13 +93,7 @@ void showLevelTitle() {
 void revealLevel() {
   console::clearScreen();
   console::showCursor(false);
-  console::setColor(0, 0);
-  for (int row = FRAME_TOP_ROW; row <= 23; ++row) {
-    writeAt(row, 1, std::string(1, WALL_V), 0);
-    writeAt(row, 80, std::string(1, WALL_V), 0);
-  }
-  writeAt(FRAME_BOTTOM_ROW, 1, std::string(79, WALL_H), 0);
-  writeAt(FRAME_TOP_ROW, 1, std::string(80, WALL_H), 0);
+  drawInvisibleFrame();
   const int tile = display.tileColor;
   showRow(11, 8);
   showRow(12, 8);

@@ -6,6 +6,7 @@
 #include "common/field_editor.h"
 #include "common/glyphs.h"
 #include "common/keys.h"
+#include "common/screen_text.h"
 #include "console/console.h"
 #include "game/flow/run_state.h"
 
@@ -27,11 +28,6 @@ struct TextStop {
   bool showAgainBeforeEdit;
   Focus firstKeyTab, firstKeyShiftTab, editShiftTab, editOtherEnding;
 };
-
-void writeAt(int row, int col, const std::string &text) {
-  console::setCursor(row, col);
-  console::writeText(text);
-}
 
 void useDialogColours() { console::setColor(DIALOG_FG, DIALOG_BG); }
 
