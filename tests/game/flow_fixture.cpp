@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "tests/support/forwarding_backend.h"
 
 namespace twf::test {
 
@@ -141,33 +142,22 @@ std::string FlowScript::waitingFor() const {
          progress_->steps[progress_->next].textUtf8 + "\"";
 }
 
-class ScreenWatch::Forwarder final : public console::Backend {
+class ScreenWatch::Forwarder final : public ForwardingBackend {
  public:
-  explicit Forwarder(ScreenWatch &watch) : watch_(watch), inner_(console::headless::backendInstance()) {}
-  double now() override { return inner_.now(); }
+  explicit Forwarder(ScreenWatch &watch) : watch_(watch) {}
   void idle(double maxSeconds) override {
     bool shown = screenHolds(watch_.text_);
     if (shown && watch_.first_ < 0) {
-      watch_.first_ = inner_.now();
+      watch_.first_ = inner().now();
       for (int row = 1; row <= console::SCREEN_ROWS; ++row)
         watch_.firstScreen_.push_back(console::headless::rowUtf8(row));
     }
-    inner_.idle(maxSeconds);
-    if (shown) watch_.last_ = inner_.now();
-  }
-  void fetchKeys(std::deque<std::string> &queue) override { inner_.fetchKeys(queue); }
-  void present(const console::ScreenModel &model) override { inner_.present(model); }
-  void startTone(double frequency, double seconds) override { inner_.startTone(frequency, seconds); }
-  void stopTone() override { inner_.stopTone(); }
-  void bell() override { inner_.bell(); }
-  bool monochrome() override { return inner_.monochrome(); }
-  void shutdown(const console::ScreenModel &model, const std::string &report) override {
-    inner_.shutdown(model, report);
+    inner().idle(maxSeconds);
+    if (shown) watch_.last_ = inner().now();
   }
 
  private:
   ScreenWatch &watch_;
-  console::Backend &inner_;
 };
 
 ScreenWatch::ScreenWatch(std::string textUtf8)

@@ -11,6 +11,7 @@
 #include "game/engine/play_loop.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"
+#include "tests/support/forwarding_backend.h"
 
 namespace twf::test {
 
@@ -115,26 +116,15 @@ LevelData levelData(const std::vector<std::string> &rowsUtf8, const std::string 
   return level;
 }
 
-class IdleWatch::Forwarder final : public console::Backend {
+class IdleWatch::Forwarder final : public ForwardingBackend {
  public:
   explicit Forwarder(std::function<void()> look) : look_(std::move(look)) {}
-  double now() override { return inner().now(); }
   void idle(double maxSeconds) override {
     look_();
-    inner().idle(maxSeconds);
-  }
-  void fetchKeys(std::deque<std::string> &queue) override { inner().fetchKeys(queue); }
-  void present(const console::ScreenModel &model) override { inner().present(model); }
-  void startTone(double frequency, double seconds) override { inner().startTone(frequency, seconds); }
-  void stopTone() override { inner().stopTone(); }
-  void bell() override { inner().bell(); }
-  bool monochrome() override { return inner().monochrome(); }
-  void shutdown(const console::ScreenModel &model, const std::string &report) override {
-    inner().shutdown(model, report);
+    ForwardingBackend::idle(maxSeconds);
   }
 
  private:
-  static console::Backend &inner() { return console::headless::backendInstance(); }
   std::function<void()> look_;
 };
 

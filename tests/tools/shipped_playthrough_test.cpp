@@ -27,6 +27,7 @@
 #include "game/engine/play_state.h"
 #include "game/flow/level_loading.h"
 #include "game/flow/run_state.h"
+#include "tests/support/forwarding_backend.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/key_script.h"
 #include "tests/tools/level_fixture.h"
@@ -81,7 +82,7 @@ long scoreShown() { return statusNumber("Score :"); }
 // and asks again: only that second asking (present, idle, fetch in a row)
 // gets an answer. flushKeys and the clock's waits never look like it, so no
 // key is handed to a flush and thrown away.
-class PollAnswerer final : public console::Backend {
+class PollAnswerer final : public test::ForwardingBackend {
  public:
   PollAnswerer(std::function<std::string()> answer, std::function<void()> look)
       : answer_(std::move(answer)), look_(std::move(look)) {
@@ -123,14 +124,9 @@ class PollAnswerer final : public console::Backend {
     last_ = Call::Other;
     inner().bell();
   }
-  bool monochrome() override { return inner().monochrome(); }
-  void shutdown(const console::ScreenModel &model, const std::string &report) override {
-    inner().shutdown(model, report);
-  }
 
  private:
   enum class Call { Other, Present, PresentIdle };
-  static console::Backend &inner() { return hl::backendInstance(); }
   std::function<std::string()> answer_;
   std::function<void()> look_;
   Call last_ = Call::Other;
