@@ -1,6 +1,7 @@
-#include "console/terminal/terminal.h"
+#include "apps/program_main.h"
 #include "intro/introduction.h"
 
-int main() {
-  return console::terminal::runInTerminal([] { twf::runIntroduction(); });
+int main(int argc, char **argv) {
+  twf::ProgramInfo info{"zavadade", "The Tarnwickfell introduction.", ""};
+  return twf::programMain(argc, argv, info, {}, [](const twf::CommandLine &) { twf::runIntroduction(); });
 }

@@ -1,0 +1,90 @@
+#include "apps/command_line.h"
+
+#include <cstdio>
+
+#ifndef TWF_VERSION
+#define TWF_VERSION "0"
+#endif
+
+namespace twf {
+
+bool CommandLine::has(const std::string &option) const {
+  for (const auto &[name, value] : given) {
+    if (name == option) return true;
+  }
+  return false;
+}
+
+std::string CommandLine::value(const std::string &option) const {
+  for (const auto &[name, value] : given) {
+    if (name == option) return value;
+  }
+  return "";
+}
+
+namespace {
+
+void printHelp(const ProgramInfo &info, const std::vector<OptionSpec> &options) {
+  std::printf("Usage: %s [OPTION]...\n%s\n\nOptions:\n", info.name.c_str(), info.summary.c_str());
+  for (const OptionSpec &option : options) {
+    std::string left = option.name + (option.argument.empty() ? "" : " " + option.argument);
+    std::printf("  %-18s %s\n", left.c_str(), option.help.c_str());
+  }
+  std::printf("  %-18s %s\n  %-18s %s\n", "--help", "show this help and exit", "--version",
+              "show the version and exit");
+  if (!info.keys.empty()) std::printf("\nKeys:\n%s", info.keys.c_str());
+}
+
+}  // namespace
+
+ParseOutcome parseCommandLine(int argc, char **argv, const ProgramInfo &info,
+                              const std::vector<OptionSpec> &options, CommandLine &out) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      printHelp(info, options);
+      return ParseOutcome::ExitSuccess;
+    }
+    if (arg == "--version") {
+      std::printf("%s %s\n", info.name.c_str(), TWF_VERSION);
+      return ParseOutcome::ExitSuccess;
+    }
+    std::string name = arg;
+    std::string inlineValue;
+    bool hasInline = false;
+    if (std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+      hasInline = true;
+    }
+    const OptionSpec *spec = nullptr;
+    for (const OptionSpec &option : options) {
+      if (option.name == name) spec = &option;
+    }
+    if (spec == nullptr) {
+      std::fprintf(stderr, "%s: unknown option '%s' (try '%s --help')\n", info.name.c_str(), arg.c_str(),
+                   info.name.c_str());
+      return ParseOutcome::ExitUsage;
+    }
+    if (spec->argument.empty()) {
+      if (hasInline) {
+        std::fprintf(stderr, "%s: option '%s' takes no argument\n", info.name.c_str(), name.c_str());
+        return ParseOutcome::ExitUsage;
+      }
+      out.given.emplace_back(name, "");
+      continue;
+    }
+    if (!hasInline) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s: option '%s' needs %s\n", info.name.c_str(), name.c_str(),
+                     spec->argument.c_str());
+        return ParseOutcome::ExitUsage;
+      }
+      inlineValue = argv[++i];
+    }
+    out.given.emplace_back(name, inlineValue);
+  }
+  return ParseOutcome::Run;
+}
+
+}  // namespace twf

@@ -1,0 +1,41 @@
+// The programs' command line: read before the terminal is touched, so that
+// --help, --version and a bad option answer on plain stdout/stderr.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace twf {
+
+// What each program says about itself in --help.
+struct ProgramInfo {
+  std::string name;     // "twfgame"
+  std::string summary;  // one line: what it is
+  std::string keys;     // the keys in short, one per line
+};
+
+// One option a program takes beyond --help and --version.
+struct OptionSpec {
+  std::string name;      // "--window"
+  std::string argument;  // "" for a switch, else the argument's name ("FILE")
+  std::string help;      // one line for --help
+};
+
+struct CommandLine {
+  // Each option given, by name, with its argument ("" for a switch).
+  std::vector<std::pair<std::string, std::string>> given;
+  bool has(const std::string &option) const;
+  std::string value(const std::string &option) const;  // "" when not given
+};
+
+enum class ParseOutcome { Run, ExitSuccess, ExitUsage };
+
+// Parses argv. --help and --version print to stdout and give ExitSuccess;
+// an unknown option or a missing argument prints one line to stderr and
+// gives ExitUsage (exit status 2).
+ParseOutcome parseCommandLine(int argc, char **argv, const ProgramInfo &info,
+                              const std::vector<OptionSpec> &options, CommandLine &out);
+
+inline constexpr int EXIT_USAGE = 2;
+
+}  // namespace twf
