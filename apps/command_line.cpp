@@ -33,6 +33,7 @@ void printHelp(const ProgramInfo &info, const std::vector<OptionSpec> &options) 
   std::printf("  %-18s %s\n  %-18s %s\n", "--help", "show this help and exit", "--version",
               "show the version and exit");
   if (!info.keys.empty()) std::printf("\nKeys:\n%s", info.keys.c_str());
+  if (!info.files.empty()) std::printf("\nFiles:\n%s", info.files.c_str());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ struct ProgramInfo {
   std::string name;     // "twfgame"
   std::string summary;  // one line: what it is
   std::string keys;     // the keys in short, one per line
+  std::string files;    // where the files are, one per line
 };
 
 // One option a program takes beyond --help and --version.

@@ -1,7 +1,17 @@
 #include "apps/program_main.h"
 #include "editor/editor_loop.h"
 
+namespace {
+
+const char *const KEYS =
+    "  Arrows, Home, End, Ctrl+Home, Ctrl+End, Tab, Shift+Tab move the cursor.\n"
+    "  F1 ladder, F2/Shift+F2 vines, F3/F4 walls, F5 plans, F6 enemy, F7-F10\n"
+    "  corners, r rope, m the player, Space and Backspace erase.\n"
+    "  l load, s save, p path, c clear, t test play, e leave.\n";
+
+}  // namespace
+
 int main(int argc, char **argv) {
-  twf::ProgramInfo info{"twfmake", "The Tarnwickfell level editor.", ""};
+  twf::ProgramInfo info{"twfmake", "The Tarnwickfell level editor.", KEYS, ""};
   return twf::programMain(argc, argv, info, {}, [](const twf::CommandLine &) { twf::runEditor(); });
 }

@@ -99,7 +99,8 @@ double randomUnit();  // uniform in [0, 1)
 int readBiosByte(int segment, int offset);
 
 // Files: one open at a time. Names are relative to the file root (the
-// current directory unless a test set another).
+// current directory unless the program or a test set another); reads may
+// fall back to the shipped files (console/file_places.h).
 void openInput(const std::string &name);
 void openOutput(const std::string &name);  // replaces the file on closeFile()
 std::string readField();

@@ -11,16 +11,13 @@
 #include <sstream>
 
 #include "console/console.h"
+#include "console/file_places.h"
 #include "console/state.h"
 
 namespace console {
 namespace {
 
-std::string resolve(const std::string &name) {
-  const std::string &root = state().fileRoot;
-  if (root.empty() || (!name.empty() && name[0] == '/')) return name;
-  return root + "/" + name;
-}
+std::string resolve(const std::string &name) { return pathForWriting(name); }
 
 int errorFromErrno(int err, bool writing) {
   switch (err) {
@@ -69,7 +66,7 @@ bool fileIsOpen() { return state().inputOpen || state().output != nullptr; }
 void openInput(const std::string &name) {
   requireNoOpenFile(name);
   if (name.empty()) raiseError(ERR_BAD_FILE_NAME, "(empty name)");
-  std::string path = resolve(name);
+  std::string path = pathForReading(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) raiseError(errorFromErrno(errno, false), name);
   if (S_ISDIR(st.st_mode)) raiseError(ERR_PATH_FILE_ACCESS, name);

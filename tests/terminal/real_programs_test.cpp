@@ -60,6 +60,7 @@ struct PlayDir {
 
 std::unique_ptr<PtyChild> startGame(const PlayDir &play, PtyOptions options = {}) {
   options.directory = play.dir.path();
+  options.env.emplace_back("TARNWICKFELL_DIR", play.dir.path());
   auto child = std::make_unique<PtyChild>(program("twfgame"), options);
   EXPECT_TRUE(child->waitForScreen(MENU_PROMPT)) << child->screen().text() << child->errors();
   return child;
