@@ -4,12 +4,17 @@
 
 #include "tools/check/level_check.h"
 
+#ifndef TWF_VERSION
+#define TWF_VERSION "0"
+#endif
+
 namespace twf {
 
 namespace {
 
 const char *const USAGE =
     "usage: twfcheck [--route] [--limit STATES] FILE...\n"
+    "       twfcheck --help | --version\n"
     "Checks that all the plans of each level file can be taken in one run.\n"
     "Exit status 0 only when every file can be completed.\n";
 
@@ -21,6 +26,14 @@ int runCheckCommand(const std::vector<std::string> &args, std::string &out, std:
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string &arg = args[i];
+    if (arg == "--help") {
+      out += USAGE;
+      return 0;
+    }
+    if (arg == "--version") {
+      out += std::string("twfcheck ") + TWF_VERSION + "\n";
+      return 0;
+    }
     if (arg == "--route") {
       showRoute = true;
     } else if (arg == "--limit" && i + 1 < args.size()) {

@@ -1,0 +1,126 @@
+// Which directories a run uses, and the player's directory on first start.
+#include "apps/data_places.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/support/data_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace twf {
+namespace {
+
+using test::TempDir;
+
+// An installation under a prefix: bin/ and share/tarnwickfell/.
+struct Installation {
+  TempDir prefix;
+  Installation() {
+    std::filesystem::create_directories(prefix.file("bin"));
+    std::filesystem::create_directories(prefix.file("share/tarnwickfell"));
+    prefix.write("share/tarnwickfell/errors.doc", test::shippedFile("errors.doc"));
+    prefix.write("share/tarnwickfell/high", test::shippedFile("high"));
+    prefix.write("share/tarnwickfell/delay", " .07 \r\n");
+  }
+  std::string bin() const { return prefix.file("bin"); }
+  std::string share() const { return prefix.file("share/tarnwickfell"); }
+};
+
+TEST(DataPlaces, ThePlayersDirectoryFollowsXdgThenHome) {
+  struct Case {
+    const char *what;
+    std::string xdg, home, expected;
+  } cases[] = {
+      {"XDG_DATA_HOME", "/x/data", "/home/p", "/x/data/tarnwickfell"},
+      {"unset XDG_DATA_HOME", "", "/home/p", "/home/p/.local/share/tarnwickfell"},
+      {"relative XDG_DATA_HOME is ignored", "data", "/home/p", "/home/p/.local/share/tarnwickfell"},
+      {"no home at all", "", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaceInputs inputs;
+    inputs.xdgDataHome = c.xdg;
+    inputs.home = c.home;
+    DataPlaces places = decideDataPlaces(inputs);
+    EXPECT_EQ(places.playerDirectory, c.expected);
+    EXPECT_FALSE(places.singleDirectory);
+  }
+}
+
+TEST(DataPlaces, TheDirectoryVariablePutsEverythingInOneDirectory) {
+  Installation installed;
+  PlaceInputs inputs{"/games/playdir", "/x/data", "/home/p", installed.bin()};
+  DataPlaces places = decideDataPlaces(inputs);
+  EXPECT_EQ(places.playerDirectory, "/games/playdir");
+  EXPECT_EQ(places.shippedDirectory, "/games/playdir");
+  EXPECT_TRUE(places.singleDirectory);
+}
+
+TEST(DataPlaces, TheShippedFilesLieBesideTheProgramsInstallationOrWhereTheBuildTreeSays) {
+  Installation installed;
+  TempDir buildTree, source;
+  source.write("errors.doc", "53,x\r\n");
+  buildTree.write(BUILD_TREE_MARK, source.path() + "\n");
+  TempDir marked, unmarked;
+  marked.write(BUILD_TREE_MARK, unmarked.path() + "\n");  // names a directory without the files
+  struct Case {
+    const char *what;
+    std::string programDirectory, expected;
+  } cases[] = {
+      {"installed", installed.bin(), installed.share()},
+      {"build tree", buildTree.path(), source.path()},
+      {"a mark naming no shipped files", marked.path(), ""},
+      {"a program by itself", unmarked.path(), ""},
+      {"unknown place", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaceInputs inputs;
+    inputs.home = "/home/p";
+    inputs.programDirectory = c.programDirectory;
+    EXPECT_EQ(decideDataPlaces(inputs).shippedDirectory, c.expected);
+  }
+}
+
+TEST(DataPlaces, FirstStartMakesThePlayersDirectoryWithTheShippedHighAndDelay) {
+  Installation installed;
+  TempDir home;
+  DataPlaces places{home.file("deep/down/tarnwickfell"), installed.share(), false};
+  preparePlayerDirectory(places);
+  EXPECT_EQ(home.read("deep/down/tarnwickfell/high"), test::shippedFile("high"));
+  EXPECT_EQ(home.read("deep/down/tarnwickfell/delay"), " .07 \r\n");
+  EXPECT_FALSE(home.exists("deep/down/tarnwickfell/errors.doc"));
+  struct stat st {};
+  ASSERT_EQ(::stat(home.file("deep/down/tarnwickfell").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // Nothing but the two files: no copy left half-way.
+  int entries = 0;
+  for ([[maybe_unused]] const auto &entry :
+       std::filesystem::directory_iterator(home.file("deep/down/tarnwickfell"))) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
+}
+
+TEST(DataPlaces, LaterStartsKeepThePlayersFiles) {
+  Installation installed;
+  TempDir player;
+  player.write("delay", " .33 \r\n");
+  DataPlaces places{player.path(), installed.share(), false};
+  preparePlayerDirectory(places);
+  EXPECT_EQ(player.read("delay"), " .33 \r\n");
+  EXPECT_EQ(player.read("high"), test::shippedFile("high")) << "a missing file comes back";
+}
+
+TEST(DataPlaces, OneDirectoryIsUsedAsItIs) {
+  Installation installed;
+  TempDir scratch;
+  DataPlaces places{scratch.file("playdir"), installed.share(), true};
+  preparePlayerDirectory(places);
+  EXPECT_FALSE(scratch.exists("playdir"));
+}
+
+}  // namespace
+}  // namespace twf
