@@ -25,13 +25,15 @@ set(CPACK_PACKAGE_NAME tarnwickfell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode platform game with a level editor")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Steer \"#\" through levels drawn with box-drawing characters, take every set of secret \
-plans and keep away from the three enemies. Comes with its level editor twfmake, the \
-introduction zavadade and the level checker twfcheck.")
+    "Steer the player through levels drawn with box-drawing characters, take\n\
+every set of secret plans and keep away from the three enemies. Comes with\n\
+the level editor twfmake, the introduction zavadade and the level checker\n\
+twfcheck.")
 set(CPACK_PACKAGE_CONTACT "Tarnwickfell developers")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 include(CPack)

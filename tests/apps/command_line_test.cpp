@@ -60,7 +60,7 @@ TEST(CommandLine, VersionIsOneLine) {
     twf::test::TempDir scratch;
     Outcome r = run(scratch, name, "--version");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string(name) + " 1.0.0\n");
+    EXPECT_EQ(r.out, std::string(name) + " " + TWF_VERSION + "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(leftNothing(scratch));
   }

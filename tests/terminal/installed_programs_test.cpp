@@ -151,4 +151,21 @@ TEST(InstalledPrograms, StartAnywhereAndKeepThePlayersFiles) {
   EXPECT_EQ(shippedFile("level1.pic"), player.prefix.read("share/tarnwickfell/level1.pic"));
 }
 
+// Run by ./test once the Debian package is installed: TWF_PACKAGED_BIN
+// names its bin directory.
+TEST(InstalledPrograms, ThePackagedGameStarts) {
+  const char *bin = std::getenv("TWF_PACKAGED_BIN");
+  if (bin == nullptr) GTEST_SKIP() << "no package installed";
+  TempDir home, elsewhere;
+  PtyOptions options;
+  options.directory = elsewhere.path();
+  options.env = {{"HOME", home.path()}, {"XDG_DATA_HOME", ""}, {"TARNWICKFELL_DIR", ""}};
+  PtyChild game(std::string(bin) + "/twfgame", options);
+  ASSERT_TRUE(waitFor(game, MENU_PROMPT));
+  EXPECT_EQ(home.read(".local/share/tarnwickfell/high"), shippedFile("high"));
+  EXPECT_EQ(home.read(".local/share/tarnwickfell/delay"), shippedFile("delay"));
+  leave(game);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
 }  // namespace
