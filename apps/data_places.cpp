@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "console/console.h"
 #include "console/file_places.h"
@@ -46,23 +48,19 @@ std::string normal(const std::string &path) {
 
 std::string shippedDirectory(const std::string &programDirectory) {
   if (programDirectory.empty()) return "";
-  for (const std::string &candidate :
-       {normal(programDirectory + "/" + TWF_SHARE_FROM_BIN), markedDirectory(programDirectory)}) {
-    if (holdsFile(candidate, MESSAGE_FILE)) return candidate;
-  }
-  return "";
+  const std::string candidates[] = {normal(programDirectory + "/" + TWF_SHARE_FROM_BIN),
+                                    markedDirectory(programDirectory)};
+  const auto *found =
+      std::find_if(std::begin(candidates), std::end(candidates),
+                   [](const std::string &candidate) { return holdsFile(candidate, MESSAGE_FILE); });
+  return found == std::end(candidates) ? "" : *found;
 }
 
 // Like mkdir -p; new directories are the player's alone.
 void makeDirectories(const std::string &directory) {
-  std::string path;
-  std::size_t from = 0;
-  while (from <= directory.size()) {
-    std::size_t slash = directory.find('/', from);
-    if (slash == std::string::npos) slash = directory.size();
-    path = directory.substr(0, slash);
-    if (!path.empty()) ::mkdir(path.c_str(), 0700);
-    from = slash + 1;
+  for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+    ::mkdir(directory.substr(0, slash).c_str(), 0700);
+    if (slash == std::string::npos) return;
   }
 }
 
