@@ -11,7 +11,8 @@
 namespace {
 
 std::string manPage(const std::string &name) {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "man" / (name + ".6")).string();
+  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "man" / (name + ".6"))
+      .string();
 }
 
 // The page as man shows it on an 80-column terminal; warnings go into it
@@ -22,7 +23,8 @@ std::string rendered(const std::string &page, int &status) {
   std::string text;
   if (pipe == nullptr) return text;
   std::array<char, 4096> buffer{};
-  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) text.append(buffer.data(), n);
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    text.append(buffer.data(), n);
   status = ::pclose(pipe);
   return text;
 }
@@ -41,12 +43,13 @@ TEST(ManPages, EachPageRendersWithItsSections) {
     std::string upper = c.name;
     for (char &ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     EXPECT_EQ(text.rfind(upper + "(6)", 0), 0u) << text;
-    for (const char *section : {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nOPTIONS\n", "\nKEYS\n", "\nFILES\n",
-                                "\nENVIRONMENT\n", "\nEXIT STATUS\n", "\nSEE ALSO\n"}) {
+    for (const char *section : {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nOPTIONS\n", "\nKEYS\n",
+                                "\nFILES\n", "\nENVIRONMENT\n", "\nEXIT STATUS\n", "\nSEE ALSO\n"}) {
       EXPECT_NE(text.find(section), std::string::npos) << section << text;
     }
-    for (const char *word : {"--help", "--version", "~/.local/share/tarnwickfell", "TARNWICKFELL_DIR", "NO_COLOR",
-                             "COLORTERM"}) {
+    EXPECT_NE(text.find(std::string("tarnwickfell ") + TWF_VERSION), std::string::npos) << "the version";
+    for (const char *word : {"--help", "--version", "~/.local/share/tarnwickfell", "TARNWICKFELL_DIR",
+                             "NO_COLOR", "COLORTERM"}) {
       EXPECT_NE(text.find(word), std::string::npos) << word;
     }
     if (c.screenProgram) {

@@ -76,7 +76,10 @@ TEST(InstalledPrograms, StartAnywhereAndKeepThePlayersFiles) {
   Player player;
   auto installed = snapshot(player.prefix);
   ASSERT_TRUE(installed.count("share/tarnwickfell/level1.pic"));
-  ASSERT_TRUE(installed.count("bin/twfmake"));
+  for (const char *file : {"bin/twfmake", "bin/zavadade", "bin/twfcheck", "share/man/man6/twfgame.6",
+                           "share/man/man6/twfcheck.6", "share/doc/tarnwickfell/README.md"}) {
+    EXPECT_TRUE(installed.count(file)) << file;
+  }
 
   auto game = player.start("twfgame");
   ASSERT_TRUE(waitFor(*game, MENU_PROMPT));
