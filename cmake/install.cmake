@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 set(TWF_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnwickfell)
-file(RELATIVE_PATH twf_share_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${TWF_DATA_DESTINATION})
+file(RELATIVE_PATH twf_share_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/tarnwickfell)
 target_compile_definitions(twf_apps PRIVATE TWF_SHARE_FROM_BIN="${twf_share_from_bin}")
 
 # Programs run from the build tree read the source tree's data/ itself, so
