@@ -4,8 +4,10 @@
 
 namespace twf {
 
-int programMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
-                const std::function<void(const CommandLine &)> &body) {
+namespace {
+
+int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
+                   const std::function<void(const CommandLine &)> &body, const JournalHooks *journal) {
   CommandLine line;
   switch (parseCommandLine(argc, argv, info, options, line)) {
     case ParseOutcome::ExitSuccess:
@@ -15,7 +17,22 @@ int programMain(int argc, char **argv, const ProgramInfo &info, const std::vecto
     case ParseOutcome::Run:
       break;
   }
+  if (journal != nullptr && journalRequested(line))
+    return runJournalled(
+        line, info, [&] { body(line); }, *journal);
   return console::terminal::runInTerminal([&] { body(line); });
+}
+
+}  // namespace
+
+int programMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
+                const std::function<void(const CommandLine &)> &body) {
+  return runProgramMain(argc, argv, info, options, body, nullptr);
+}
+
+int programMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
+                const std::function<void(const CommandLine &)> &body, const JournalHooks &journal) {
+  return runProgramMain(argc, argv, info, options, body, &journal);
 }
 
 }  // namespace twf
