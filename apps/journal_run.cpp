@@ -17,58 +17,6 @@ namespace {
 
 namespace journal = console::journal;
 
-struct Outcome {
-  int exitStatus = 0;
-  std::string message;
-  bool inStep = false;
-};
-
-// The recorded program's own ending, written as the recording's end.
-void recordBody(const std::function<void()> &body) {
-  try {
-    body();
-    journal::finish(0);
-  } catch (const console::ProgramEnded &end) {
-    journal::finish(end.exitStatus);
-    throw;
-  } catch (const console::ConsoleError &error) {
-    try {
-      console::reportAndEnd(error);
-    } catch (const console::ProgramEnded &end) {
-      journal::finish(end.exitStatus);
-      throw;
-    }
-  } catch (...) {
-    journal::stop();
-    throw;
-  }
-}
-
-Outcome replayBody(const std::function<void()> &body) {
-  try {
-    int status = 0;
-    try {
-      body();
-    } catch (const console::ProgramEnded &end) {
-      status = end.exitStatus;
-    } catch (const console::ConsoleError &error) {
-      try {
-        console::reportAndEnd(error);
-      } catch (const console::ProgramEnded &end) {
-        status = end.exitStatus;
-      }
-    }
-    journal::finish(status);
-  } catch (const journal::ReplayStop &stop) {
-    journal::stop();
-    return {stop.exitStatus, stop.message, false};
-  }
-  char text[96];
-  std::snprintf(text, sizeof text, "replay in step to the end: %lld inputs, %.1f s of the recorded run",
-                journal::inputsServed(), journal::replayedSeconds());
-  return {0, text, true};
-}
-
 bool readSpeed(const std::string &text, double &speed) {
   char *end = nullptr;
   speed = std::strtod(text.c_str(), &end);
@@ -105,7 +53,7 @@ int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::f
       std::fprintf(stderr, "%s: %s\n", info.name.c_str(), message.c_str());
       return 1;
     }
-    int status = console::terminal::runInTerminal([&] { recordBody(body); });
+    int status = console::terminal::runInTerminal([&] { journal::recordRun(body); });
     journal::stop();
     return status;
   }
@@ -121,13 +69,13 @@ int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::f
   journal::setObserver(hooks.observe);
   if (options.paced) {
     return console::terminal::runInTerminal([&] {
-      Outcome outcome = replayBody(body);
+      journal::ReplayOutcome outcome = journal::replayRun(body);
       journal::endWithMessage(outcome.exitStatus, outcome.message);
     });
   }
   console::headless::reset();
-  Outcome outcome;
-  console::headless::run([&] { outcome = replayBody(body); });
+  journal::ReplayOutcome outcome;
+  console::headless::run([&] { outcome = journal::replayRun(body); });
   std::printf("%s", hooks.summary ? hooks.summary().c_str() : "");
   if (!journal::handedOverTo().empty()) std::printf("handed over to %s\n", journal::handedOverTo().c_str());
   std::printf("screen %08x\n", journal::screenChecksum());

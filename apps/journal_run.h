@@ -12,8 +12,8 @@ namespace twf {
 
 // What a program adds to a replay's report.
 struct JournalHooks {
-  std::function<void()> observe;         // after each input the replay serves
-  std::function<std::string()> summary;  // lines for --check, each ended by "\n"
+  std::function<void(bool keyRead)> observe;  // after each input the replay serves
+  std::function<std::string()> summary;       // lines for --check, each ended by "\n"
 };
 
 std::vector<OptionSpec> journalOptions();

@@ -27,7 +27,7 @@ int main(int argc, char **argv) {
   bool seen = false;
   double best = 0;
   twf::JournalHooks hooks;
-  hooks.observe = [&] {
+  hooks.observe = [&](bool) {
     best = seen ? std::max(best, twf::runState.score) : twf::runState.score;
     seen = true;
   };

@@ -57,7 +57,7 @@ struct JournalState {
   double seconds = 0;  // of the recorded run, replayed so far
   std::vector<std::string> filesRead;
   std::string handedOver;
-  std::function<void()> observer;
+  std::function<void(bool)> observer;
   bool paceStarted = false;
   SteadyClock::time_point wallStart;
   double recordedBase = 0;
@@ -187,7 +187,6 @@ void load(const char *asked) {
 
 const Event &take(std::initializer_list<Kind> kinds, const char *asked) {
   JournalState &s = js();
-  if (s.observer) s.observer();
   if (s.left == 0) load(asked);
   if (std::find(kinds.begin(), kinds.end(), s.current.kind) == kinds.end()) {
     if (s.current.kind == Kind::End)
@@ -199,6 +198,7 @@ const Event &take(std::initializer_list<Kind> kinds, const char *asked) {
   if (s.options.inputLimit > 0 && ++s.served > s.options.inputLimit)
     throw ReplayStop{1, "replay stopped after " + std::to_string(s.options.inputLimit) + " inputs"};
   if (s.options.inputLimit == 0) ++s.served;
+  if (s.observer) s.observer(s.current.kind == Kind::Key);
   return s.current;
 }
 
@@ -291,7 +291,7 @@ void resetState() {
   JournalState &s = js();
   if (s.file != nullptr) std::fclose(s.file);
   removeScratch();
-  std::function<void()> observer = std::move(s.observer);
+  std::function<void(bool)> observer = std::move(s.observer);
   s = JournalState{};
   s.observer = std::move(observer);
 }
@@ -393,6 +393,51 @@ void finish(int exitStatus) {
   removeScratch();
 }
 
+void recordRun(const std::function<void()> &body) {
+  try {
+    body();
+    finish(0);
+  } catch (const ProgramEnded &end) {
+    finish(end.exitStatus);
+    throw;
+  } catch (const ConsoleError &error) {
+    try {
+      reportAndEnd(error);
+    } catch (const ProgramEnded &end) {
+      finish(end.exitStatus);
+      throw;
+    }
+  } catch (...) {
+    stop();
+    throw;
+  }
+}
+
+ReplayOutcome replayRun(const std::function<void()> &body) {
+  try {
+    int status = 0;
+    try {
+      body();
+    } catch (const ProgramEnded &end) {
+      status = end.exitStatus;
+    } catch (const ConsoleError &error) {
+      try {
+        reportAndEnd(error);
+      } catch (const ProgramEnded &end) {
+        status = end.exitStatus;
+      }
+    }
+    finish(status);
+  } catch (const ReplayStop &stopped) {
+    stop();
+    return {false, stopped.exitStatus, stopped.message};
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "replay in step to the end: %lld inputs, %.1f s of the recorded run",
+                inputsServed(), replayedSeconds());
+  return {true, 0, text};
+}
+
 void stop() {
   JournalState &s = js();
   flushRecording();
@@ -404,7 +449,7 @@ void stop() {
 
 bool recording() { return js().mode == Mode::Record; }
 bool replaying() { return js().mode == Mode::Replay; }
-void setObserver(std::function<void()> observer) { js().observer = std::move(observer); }
+void setObserver(std::function<void(bool)> observer) { js().observer = std::move(observer); }
 const std::vector<std::string> &filesRead() { return js().filesRead; }
 long long inputsServed() { return js().served; }
 const std::string &handedOverTo() { return js().handedOver; }

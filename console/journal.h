@@ -48,6 +48,17 @@ bool startReplayFromText(std::string text, const std::string &program, const Rep
 // the file. Replay: checks that the recording ends there too; throws
 // ReplayStop when it does not.
 void finish(int exitStatus);
+// Runs a program body while recording and writes the end of the run
+// however it ends (ProgramEnded and ConsoleError go on to the caller as
+// ProgramEnded, the way main() expects them).
+void recordRun(const std::function<void()> &body);
+struct ReplayOutcome {
+  bool inStep = false;  // ran to the recording's end in step with it
+  int exitStatus = 0;   // for the replaying program
+  std::string message;
+};
+// Runs a program body on the replay to its end.
+ReplayOutcome replayRun(const std::function<void()> &body);
 // Closes whatever is open without writing an end (a recording then ends cut
 // off, as after a kill) and removes a replay's scratch copy.
 void stop();
@@ -55,9 +66,10 @@ void stop();
 bool recording();
 bool replaying();
 
-// Called after every input a replay serves (for a program to watch its own
-// state, e.g. the score).
-void setObserver(std::function<void()> observer);
+// Called with every input a replay serves, before the program sees it
+// (for a program to watch its own state, e.g. the score; keyRead tells a
+// key from the other inputs).
+void setObserver(std::function<void(bool keyRead)> observer);
 // The names of the files the replayed run read, in order.
 const std::vector<std::string> &filesRead();
 long long inputsServed();
