@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -21,6 +23,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/journal.h"
 #include "game/engine/cells.h"
 #include "game/engine/enemies.h"
 #include "game/engine/play_policy.h"
@@ -37,6 +40,7 @@ namespace twf {
 namespace {
 
 namespace hl = console::headless;
+namespace journal = console::journal;
 
 const std::string MENU = "Please choose 1 - 5 :";
 const std::string DIALOG = "Play Level Number";
@@ -328,6 +332,28 @@ std::string describe(const std::set<char> &cells) {
   return text;
 }
 
+// The recordings of these playthroughs kept with the tests; set
+// TWF_WRITE_RECORDINGS to a directory to write them afresh there.
+std::string storedRecording(int number) {
+  return test::sourceRoot() + "/tests/recordings/shipped_level" + std::to_string(number) + ".twfr";
+}
+
+std::string readAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replays a recording of the game headless in an empty directory.
+journal::ReplayOutcome replayGame(const std::string &text) {
+  test::TempDir empty;
+  test::resetGame(empty, false, 900);
+  std::string message;
+  if (!journal::startReplayFromText(text, "twfgame", {}, message)) return {false, 1, message};
+  journal::ReplayOutcome outcome;
+  hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
+  return outcome;
+}
+
 void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
   for (int n : {level.number, level.number + 1}) {
     std::string name = levelFileName(std::to_string(n));
@@ -345,11 +371,19 @@ void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
   run.route = check.route;
   run.start = check.player;
   hl::RunResult result;
+  // Taking the enemies away is no input of the game's: such a run cannot be
+  // replayed from its recording.
+  const bool recorded = !level.removeEnemies;
+  std::string message;
+  if (recorded) {
+    ASSERT_TRUE(journal::startRecording(dir.file("run.twfr"), "twfgame", "test", message)) << message;
+  }
   {
     PollAnswerer answerer([&run] { return run.answer(); }, [&run] { run.look(); });
     try {
-      result = test::runStartGame();
+      result = hl::run([] { journal::recordRun([] { startGame(); }); });
     } catch (const hl::VirtualTimeout &) {
+      journal::stop();
       ADD_FAILURE() << "waited for ever after route step " << run.nextStep << " of " << run.route.size()
                     << "\n"
                     << hl::screenDump();
@@ -357,6 +391,18 @@ void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
   }
   EXPECT_EQ(result.exitStatus, 0) << result.report;
   EXPECT_TRUE(run.finished()) << hl::screenDump();
+  if (recorded) {
+    const std::string finalScreen = hl::screenDump();
+    const std::string recording = dir.read("run.twfr");
+    journal::ReplayOutcome outcome = replayGame(recording);
+    EXPECT_TRUE(outcome.inStep) << outcome.message;
+    EXPECT_EQ(hl::screenDump(), finalScreen);
+    if (const char *out = std::getenv("TWF_WRITE_RECORDINGS")) {
+      std::ofstream(std::string(out) + "/shipped_level" + std::to_string(level.number) + ".twfr",
+                    std::ios::binary)
+          << recording;
+    }
+  }
 
   EXPECT_TRUE(run.titleSeen);
   // The reveal: rows appear from the middle outwards, not all at once.
@@ -411,7 +457,10 @@ void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
   EXPECT_EQ(run.scoreAtNextLevel, run.scoreAtCompletion + 50);
 }
 
-class ShippedPlaythrough : public test::GameTest {};
+class ShippedPlaythrough : public test::GameTest {
+ protected:
+  void TearDown() override { journal::stop(); }
+};
 
 // In the first level the enemies are shut in their pen.
 TEST_F(ShippedPlaythrough, FirstLevelFollowsTheCheckersRouteToTheEndAndIntoLevelTwo) {
@@ -429,6 +478,23 @@ TEST_F(ShippedPlaythrough, LevelsWithLaddersRopesWallsAndJumpsFollowTheCheckersR
     test::TempDir levelDir;
     test::installDataFiles(levelDir);
     playShippedLevel(levelDir, level);
+  }
+}
+
+// The kept recordings play on the game of today to their end in step, through
+// the level and into the next.
+TEST_F(ShippedPlaythrough, KeptRecordingsReplayInStep) {
+  for (int number : {1, 2}) {
+    SCOPED_TRACE("level " + std::to_string(number));
+    const std::string path = storedRecording(number);
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    journal::ReplayOutcome outcome = replayGame(readAll(path));
+    EXPECT_TRUE(outcome.inStep) << outcome.message;
+    std::vector<std::string> levels;
+    for (const std::string &name : journal::filesRead())
+      if (name.rfind("level", 0) == 0) levels.push_back(name);
+    EXPECT_EQ(levels, (std::vector<std::string>{levelFileName(std::to_string(number)),
+                                                levelFileName(std::to_string(number + 1))}));
   }
 }
 
