@@ -227,7 +227,8 @@ std::string Reader::counted(const char *what) {
 int Reader::outcome() {
   if (pos_ < text_.size() && text_[pos_] == '!') {
     ++pos_;
-    long long error = number(false, 0, 255);
+    // Only the console's own numbers: the handlers look them up in a table.
+    long long error = number(false, 0, 100);
     if (error == 0) damaged("error number 0");
     return static_cast<int>(error);
   }
