@@ -105,6 +105,37 @@ TEST(TerminalRecording, LevelOnePlayedAtAPersonsPaceReplaysToTheSameScoreAndLast
   EXPECT_NE(watch.errors().find("in step to the end"), std::string::npos) << watch.errors();
 }
 
+// A run killed in play (a hang-up) leaves a recording that replays up to
+// where it was cut off, and says so.
+TEST(TerminalRecording, AHungUpRunLeavesARecordingUpToItsLastKey) {
+  TempDir dir;
+  installDataFiles(dir);
+  dir.write("level1.pic", shippedFile("level1.pic"));
+  const std::string recording = dir.file("level1.twfr");
+  {
+    PtyOptions options;
+    options.directory = dir.path();
+    options.arguments = {"--record", recording};
+    PtyChild child(program("twfgame"), options);
+    ASSERT_TRUE(child.waitForScreen(MENU_PROMPT)) << child.screen().text();
+    child.type("1");
+    ASSERT_TRUE(child.waitForScreen("Play Level Number:"));
+    child.type("1\r");
+    ASSERT_TRUE(child.waitForScreen("Score :", 20.0)) << child.screen().text();
+    for (int step = 0; step < 6; ++step) {
+      child.type(RIGHT);
+      child.settle(0.2);
+    }
+    child.closeTerminal();
+    ASSERT_NE(child.waitForExit(10.0), -1);
+  }
+  Finished check = runCommand(program("twfgame") + " --replay " + recording + " --check");
+  EXPECT_EQ(check.status, 1) << check.output;
+  EXPECT_NE(check.output.find("levels 1\n"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("without its end mark"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("after 9 keys"), std::string::npos) << check.output;
+}
+
 // Esc while watching leaves at once; another key first pauses.
 TEST(TerminalRecording, WatchingPausesOnAKeyAndLeavesOnEsc) {
   TempDir dir;
@@ -120,6 +151,7 @@ TEST(TerminalRecording, WatchingPausesOnAKeyAndLeavesOnEsc) {
     child.settle(2.0);
     child.type("1");
     ASSERT_TRUE(child.waitForScreen("Play Level Number:"));
+    child.settle(1.5);
     child.type("\x1b");
     ASSERT_TRUE(child.waitForScreen(MENU_PROMPT));
     child.type("5");
