@@ -131,7 +131,7 @@ std::string keyOfCode(long long code) {
 // ---- replay ----------------------------------------------------------------------
 
 std::string where() {
-  JournalState &s = js();
+  const JournalState &s = js();
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", s.seconds);
   return "at byte " + std::to_string(s.current.at) + " (" + seconds + " s into the run, after " +
@@ -552,7 +552,7 @@ double clockSeconds() {
 }
 
 void seedRandom(double seed) {
-  JournalState &s = js();
+  const JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(s.depth > 0 ? Kind::OuterSeed : Kind::Seed);
     e.seed = seed;

@@ -17,8 +17,8 @@
 #include "console/journal.h"
 #include "game/flow/run_state.h"
 #include "tests/game/flow_fixture.h"
-#include "tests/support/forwarding_backend.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/poll_answerer.h"
 
 namespace twf::test {
 namespace {
@@ -34,43 +34,6 @@ bool playerBlinksAt(int row, int col) {
 }
 
 bool statusShows(const std::string &textUtf8) { return hl::rowUtf8(25).find(textUtf8) != std::string::npos; }
-
-// Answers the keyboard at the second look of a poll that found it empty
-// (after presenting and resting), never at a flush.
-class KeyAnswerer final : public ForwardingBackend {
- public:
-  explicit KeyAnswerer(std::function<std::string()> answer) : answer_(std::move(answer)) {
-    console::installBackend(this);
-  }
-  ~KeyAnswerer() override { console::installBackend(&inner()); }
-  KeyAnswerer(const KeyAnswerer &) = delete;
-  KeyAnswerer &operator=(const KeyAnswerer &) = delete;
-
-  double now() override {
-    last_ = Call::Other;
-    return inner().now();
-  }
-  void idle(double maxSeconds) override {
-    last_ = last_ == Call::Present ? Call::PresentIdle : Call::Other;
-    inner().idle(maxSeconds);
-  }
-  void present(const console::ScreenModel &model) override {
-    last_ = Call::Present;
-    inner().present(model);
-  }
-  void fetchKeys(std::deque<std::string> &queue) override {
-    bool polled = last_ == Call::PresentIdle;
-    last_ = Call::Other;
-    if (!polled) return;
-    std::string key = answer_();
-    if (!key.empty()) queue.push_back(key);
-  }
-
- private:
-  enum class Call { Other, Present, PresentIdle };
-  std::function<std::string()> answer_;
-  Call last_ = Call::Other;
-};
 
 // A key to press at a poll once its condition holds. A key with a result
 // to wait for is pressed again until it shows: the enemy tick polls too,
@@ -152,7 +115,7 @@ class RecordingTest : public GameTest {
     EXPECT_TRUE(journal::startRecording(path, "twfgame", "test", message)) << message;
     hl::RunResult result;
     {
-      KeyAnswerer answerer([&script] { return script.answer(); });
+      PollAnswerer answerer([&script] { return script.answer(); }, [] {});
       try {
         result = hl::run([] { journal::recordRun([] { startGame(); }); });
       } catch (const hl::VirtualTimeout &) {

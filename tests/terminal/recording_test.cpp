@@ -52,19 +52,33 @@ std::string scoreShown(const PtyChild &child) {
   return text.substr(start, end - start);
 }
 
-TEST(TerminalRecording, LevelOnePlayedAtAPersonsPaceReplaysToTheSameScoreAndLastScreen) {
+// A scratch directory with the data files and the shipped level 1.
+struct RecordingDir {
   TempDir dir;
-  installDataFiles(dir);
-  dir.write("level1.pic", shippedFile("level1.pic"));
-  const std::string recording = dir.file("level1.twfr");
-
-  std::string score, lastScreen;
-  {
+  std::string recording = dir.file("level1.twfr");
+  RecordingDir() {
+    installDataFiles(dir);
+    dir.write("level1.pic", shippedFile("level1.pic"));
+  }
+  // The game recording into it, at its menu.
+  std::unique_ptr<PtyChild> startRecording() const {
     PtyOptions options;
     options.directory = dir.path();
     options.arguments = {"--record", recording};
-    PtyChild child(program("twfgame"), options);
-    ASSERT_TRUE(child.waitForScreen(MENU_PROMPT)) << child.screen().text() << child.errors();
+    auto child = std::make_unique<PtyChild>(program("twfgame"), options);
+    EXPECT_TRUE(child->waitForScreen(MENU_PROMPT)) << child->screen().text() << child->errors();
+    return child;
+  }
+};
+
+TEST(TerminalRecording, LevelOnePlayedAtAPersonsPaceReplaysToTheSameScoreAndLastScreen) {
+  RecordingDir dir;
+  const std::string &recording = dir.recording;
+
+  std::string score, lastScreen;
+  {
+    auto started = dir.startRecording();
+    PtyChild &child = *started;
     child.type("1");
     ASSERT_TRUE(child.waitForScreen("Play Level Number:")) << child.screen().text();
     child.type("1");
@@ -108,16 +122,11 @@ TEST(TerminalRecording, LevelOnePlayedAtAPersonsPaceReplaysToTheSameScoreAndLast
 // A run killed in play (a hang-up) leaves a recording that replays up to
 // where it was cut off, and says so.
 TEST(TerminalRecording, AHungUpRunLeavesARecordingUpToItsLastKey) {
-  TempDir dir;
-  installDataFiles(dir);
-  dir.write("level1.pic", shippedFile("level1.pic"));
-  const std::string recording = dir.file("level1.twfr");
+  RecordingDir dir;
+  const std::string &recording = dir.recording;
   {
-    PtyOptions options;
-    options.directory = dir.path();
-    options.arguments = {"--record", recording};
-    PtyChild child(program("twfgame"), options);
-    ASSERT_TRUE(child.waitForScreen(MENU_PROMPT)) << child.screen().text();
+    auto started = dir.startRecording();
+    PtyChild &child = *started;
     child.type("1");
     ASSERT_TRUE(child.waitForScreen("Play Level Number:"));
     child.type("1\r");
@@ -138,16 +147,11 @@ TEST(TerminalRecording, AHungUpRunLeavesARecordingUpToItsLastKey) {
 
 // Esc while watching leaves at once; another key first pauses.
 TEST(TerminalRecording, WatchingPausesOnAKeyAndLeavesOnEsc) {
-  TempDir dir;
-  installDataFiles(dir);
-  dir.write("level1.pic", shippedFile("level1.pic"));
-  const std::string recording = dir.file("level1.twfr");
+  RecordingDir dir;
+  const std::string &recording = dir.recording;
   {
-    PtyOptions options;
-    options.directory = dir.path();
-    options.arguments = {"--record", recording};
-    PtyChild child(program("twfgame"), options);
-    ASSERT_TRUE(child.waitForScreen(MENU_PROMPT)) << child.screen().text();
+    auto started = dir.startRecording();
+    PtyChild &child = *started;
     child.settle(2.0);
     child.type("1");
     ASSERT_TRUE(child.waitForScreen("Play Level Number:"));

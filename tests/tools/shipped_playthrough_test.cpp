@@ -30,9 +30,9 @@
 #include "game/engine/play_state.h"
 #include "game/flow/level_loading.h"
 #include "game/flow/run_state.h"
-#include "tests/support/forwarding_backend.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/key_script.h"
+#include "tests/support/poll_answerer.h"
 #include "tests/tools/level_fixture.h"
 #include "tools/check/level_check.h"
 
@@ -80,61 +80,6 @@ long statusNumber(const std::string &labelUtf8) {
 
 long plansShown() { return statusNumber("■ ="); }
 long scoreShown() { return statusNumber("Score :"); }
-
-// Stands in front of the headless backend to tell which keyboard polls may
-// take a key. pollKey asks for keys, finds none, presents the screen, rests
-// and asks again: only that second asking (present, idle, fetch in a row)
-// gets an answer. flushKeys and the clock's waits never look like it, so no
-// key is handed to a flush and thrown away.
-class PollAnswerer final : public test::ForwardingBackend {
- public:
-  PollAnswerer(std::function<std::string()> answer, std::function<void()> look)
-      : answer_(std::move(answer)), look_(std::move(look)) {
-    console::installBackend(this);
-  }
-  ~PollAnswerer() override { console::installBackend(&inner()); }
-  PollAnswerer(const PollAnswerer &) = delete;
-  PollAnswerer &operator=(const PollAnswerer &) = delete;
-
-  double now() override {
-    last_ = Call::Other;
-    return inner().now();
-  }
-  void idle(double maxSeconds) override {
-    last_ = last_ == Call::Present ? Call::PresentIdle : Call::Other;
-    look_();
-    inner().idle(maxSeconds);
-  }
-  void fetchKeys(std::deque<std::string> &queue) override {
-    bool waited = last_ == Call::PresentIdle;
-    last_ = Call::Other;
-    if (!waited) return;
-    std::string key = answer_();
-    if (!key.empty()) queue.push_back(key);
-  }
-  void present(const console::ScreenModel &model) override {
-    last_ = Call::Present;
-    inner().present(model);
-  }
-  void startTone(double frequency, double seconds) override {
-    last_ = Call::Other;
-    inner().startTone(frequency, seconds);
-  }
-  void stopTone() override {
-    last_ = Call::Other;
-    inner().stopTone();
-  }
-  void bell() override {
-    last_ = Call::Other;
-    inner().bell();
-  }
-
- private:
-  enum class Call { Other, Present, PresentIdle };
-  std::function<std::string()> answer_;
-  std::function<void()> look_;
-  Call last_ = Call::Other;
-};
 
 // The level's picture at a playfield cell, as loaded: the objects, not the
 // actors or the plans taken.
@@ -379,7 +324,7 @@ void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
     ASSERT_TRUE(journal::startRecording(dir.file("run.twfr"), "twfgame", "test", message)) << message;
   }
   {
-    PollAnswerer answerer([&run] { return run.answer(); }, [&run] { run.look(); });
+    test::PollAnswerer answerer([&run] { return run.answer(); }, [&run] { run.look(); });
     try {
       result = hl::run([] { journal::recordRun([] { startGame(); }); });
     } catch (const hl::VirtualTimeout &) {
