@@ -221,6 +221,9 @@ ReplayOutcome replayRun(const std::function<void()> &body) {
   } catch (const ReplayStop &stopped) {
     stop();
     return {false, stopped.exitStatus, stopped.message};
+  } catch (...) {
+    stop();  // no scratch copy stays behind
+    throw;
   }
   char text[96];
   std::snprintf(text, sizeof text, "replay in step to the end: %lld inputs, %.1f s of the recorded run",
