@@ -277,12 +277,6 @@ std::string describe(const std::set<char> &cells) {
   return text;
 }
 
-// The recordings of these playthroughs kept with the tests; set
-// TWF_WRITE_RECORDINGS to a directory to write them afresh there.
-std::string storedRecording(int number) {
-  return test::sourceRoot() + "/tests/recordings/shipped_level" + std::to_string(number) + ".twfr";
-}
-
 std::string readAll(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -342,6 +336,8 @@ void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
     journal::ReplayOutcome outcome = replayGame(recording);
     EXPECT_TRUE(outcome.inStep) << outcome.message;
     EXPECT_EQ(hl::screenDump(), finalScreen);
+    // TWF_WRITE_RECORDINGS names a directory to write the kept recordings
+    // of these playthroughs afresh.
     if (const char *out = std::getenv("TWF_WRITE_RECORDINGS")) {
       std::ofstream(std::string(out) + "/shipped_level" + std::to_string(level.number) + ".twfr",
                     std::ios::binary)
@@ -426,20 +422,27 @@ TEST_F(ShippedPlaythrough, LevelsWithLaddersRopesWallsAndJumpsFollowTheCheckersR
   }
 }
 
-// The kept recordings play on the game of today to their end in step, through
-// the level and into the next.
+// The kept recordings play on the game of today to their end in step: the
+// playthroughs through the level and into the next, and a minute of level 3
+// played by hand in a terminal, its wanderers drawing random numbers.
 TEST_F(ShippedPlaythrough, KeptRecordingsReplayInStep) {
-  for (int number : {1, 2}) {
-    SCOPED_TRACE("level " + std::to_string(number));
-    const std::string path = storedRecording(number);
+  struct Kept {
+    std::string file;
+    std::vector<std::string> levels;
+  };
+  const std::vector<Kept> kept = {{"shipped_level1.twfr", {"level1.pic", "level2.pic"}},
+                                  {"shipped_level2.twfr", {"level2.pic", "level3.pic"}},
+                                  {"terminal_level3.twfr", {"level3.pic"}}};
+  for (const Kept &k : kept) {
+    SCOPED_TRACE(k.file);
+    const std::string path = test::sourceRoot() + "/tests/recordings/" + k.file;
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     journal::ReplayOutcome outcome = replayGame(readAll(path));
     EXPECT_TRUE(outcome.inStep) << outcome.message;
     std::vector<std::string> levels;
     for (const std::string &name : journal::filesRead())
       if (name.rfind("level", 0) == 0) levels.push_back(name);
-    EXPECT_EQ(levels, (std::vector<std::string>{levelFileName(std::to_string(number)),
-                                                levelFileName(std::to_string(number + 1))}));
+    EXPECT_EQ(levels, k.levels);
   }
 }
 
