@@ -60,6 +60,7 @@ int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::f
 
   journal::ReplayOptions options;
   options.paced = !line.has("--check");
+  options.version = TWF_VERSION;
   if (line.has("--speed") && !readSpeed(line.value("--speed"), options.speed))
     return usage(info, "--speed needs a number above 0");
   if (!journal::startReplay(line.value("--replay"), info.name, options, message)) {

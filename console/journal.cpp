@@ -127,6 +127,7 @@ bool startReplayFromText(std::string text, const std::string &program, const Rep
   s.options = options;
   if (!(s.options.speed > 0)) s.options.speed = 1.0;
   s.program = program;
+  s.recordedVersion = header.version;
   s.mode = Mode::Replay;
   return true;
 }

@@ -34,6 +34,9 @@ struct ReplayOptions {
   double speed = 1.0;
   // Stop after this many inputs served (0: no limit), for fuzzing.
   long long inputLimit = 0;
+  // The replaying program's version: an out-of-step message names both
+  // when the recording was made by another.
+  std::string version;
 };
 
 // Loads a recording made by program for replay. False with a message when

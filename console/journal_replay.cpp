@@ -63,7 +63,12 @@ void watchViewer() {
 }  // namespace
 
 [[noreturn]] void outOfStep(const std::string &what) {
-  throw ReplayStop{1, "replay out of step " + where() + ": " + what};
+  const JournalState &s = js();
+  std::string versions;
+  if (!s.options.version.empty() && s.options.version != s.recordedVersion)
+    versions =
+        " (recorded by " + s.program + " " + s.recordedVersion + ", this is " + s.options.version + ")";
+  throw ReplayStop{1, "replay out of step " + where() + ": " + what + versions};
 }
 
 void applySeed(double seed) {

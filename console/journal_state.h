@@ -39,6 +39,7 @@ struct JournalState {
   long long left = 0;  // of the current event's run
   ReplayOptions options;
   std::string program;
+  std::string recordedVersion;
   std::string scratch;
   long long served = 0;
   double seconds = 0;  // of the recorded run, replayed so far
