@@ -5,8 +5,10 @@
 
 namespace twf {
 
-int programMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
-                const std::function<void(const CommandLine &)> &body) {
+namespace {
+
+int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
+                   const std::function<void(const CommandLine &)> &body, const JournalHooks *journal) {
   DataPlaces places = decideDataPlaces(placeInputsFromEnvironment());
   ProgramInfo described = info;
   described.files = describeDataPlaces(places);
@@ -19,9 +21,26 @@ int programMain(int argc, char **argv, const ProgramInfo &info, const std::vecto
     case ParseOutcome::Run:
       break;
   }
-  preparePlayerDirectory(places);
+  // A replay reads its files from the recording and writes only to its
+  // scratch copy: the player's directory is left as it is.
+  if (!line.has("--replay")) preparePlayerDirectory(places);
   useDataPlaces(places);
+  if (journal != nullptr && journalRequested(line))
+    return runJournalled(
+        line, info, [&] { body(line); }, *journal);
   return console::terminal::runInTerminal([&] { body(line); });
+}
+
+}  // namespace
+
+int programMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
+                const std::function<void(const CommandLine &)> &body) {
+  return runProgramMain(argc, argv, info, options, body, nullptr);
+}
+
+int programMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
+                const std::function<void(const CommandLine &)> &body, const JournalHooks &journal) {
+  return runProgramMain(argc, argv, info, options, body, &journal);
 }
 
 }  // namespace twf

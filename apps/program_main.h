@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/command_line.h"
+#include "apps/journal_run.h"
 
 namespace twf {
 
@@ -13,5 +14,9 @@ namespace twf {
 // over to another program).
 int programMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
                 const std::function<void(const CommandLine &)> &body);
+// The same for a program that can be recorded and replayed: its options
+// include journalOptions().
+int programMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
+                const std::function<void(const CommandLine &)> &body, const JournalHooks &journal);
 
 }  // namespace twf

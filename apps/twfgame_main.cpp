@@ -1,4 +1,10 @@
+#include <algorithm>
+#include <string>
+
 #include "apps/program_main.h"
+#include "console/console.h"
+#include "console/journal.h"
+#include "game/flow/run_state.h"
 #include "game/shell/start_game.h"
 
 namespace {
@@ -10,9 +16,36 @@ const char *const KEYS =
     "  climbs down, drops or slides; Insert pauses; Esc leaves; Home keeps or drops\n"
     "  keys typed ahead, r repeats the level, PgUp switches the sound.\n";
 
+// The number of a level file name ("level12.pic", perhaps after a path).
+bool levelNumberOf(const std::string &name, std::string &number) {
+  std::string base =
+      name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+  if (base.size() < 10 || base.rfind("level", 0) != 0 || base.substr(base.size() - 4) != ".pic") return false;
+  number = base.substr(5, base.size() - 9);
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   twf::ProgramInfo info{"twfgame", "Tarnwickfell, a text-mode platform game.", KEYS, ""};
-  return twf::programMain(argc, argv, info, {}, [](const twf::CommandLine &) { twf::startGame(); });
+  // A replay's report: the levels the run loaded and the best score it
+  // reached (the menu sets the score back to 0 after every game).
+  bool seen = false;
+  double best = 0;
+  twf::JournalHooks hooks;
+  hooks.observe = [&](bool) {
+    best = seen ? std::max(best, twf::runState.score) : twf::runState.score;
+    seen = true;
+  };
+  hooks.summary = [&] {
+    std::string levels;
+    for (const std::string &name : console::journal::filesRead()) {
+      std::string number;
+      if (levelNumberOf(name, number)) levels += " " + number;
+    }
+    return "levels" + levels + "\nscore" + console::numberText(best) + "\n";
+  };
+  return twf::programMain(
+      argc, argv, info, twf::journalOptions(), [](const twf::CommandLine &) { twf::startGame(); }, hooks);
 }

@@ -9,6 +9,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/journal.h"
 #include "console/state.h"
 
 namespace console {
@@ -77,6 +78,7 @@ ConsoleError::ConsoleError(int errorNumber, const std::string &what)
 // ---- keyboard -------------------------------------------------------------
 
 std::string pollKey() {
+  if (journal::active()) return journal::pollKey();
   ConsoleState &s = state();
   fetchMapped(s);
   if (s.keys.empty()) {
@@ -92,6 +94,7 @@ std::string pollKey() {
 }
 
 void flushKeys() {
+  if (journal::active()) return journal::flushKeys();
   ConsoleState &s = state();
   do {
     s.keys.clear();
@@ -107,6 +110,7 @@ void setFunctionKey(int n, const std::string &text) {
 // ---- clock and sound ---------------------------------------------------------
 
 double clockSeconds() {
+  if (journal::active()) return journal::clockSeconds();
   ConsoleState &s = state();
   Backend &b = backend();
   double t = std::floor(b.now() * CLOCK_STEPS_PER_SECOND) / CLOCK_STEPS_PER_SECOND;
@@ -147,12 +151,17 @@ void beep() { backend().bell(); }
 // ---- random numbers --------------------------------------------------------
 
 void seedRandom(double seed) {
+  if (journal::takesSeed()) return journal::seedRandom(seed);
   state().random.seed(static_cast<std::uint32_t>(std::llround(std::fabs(seed) * 65536.0) & 0xFFFFFFFFu));
 }
 
-double randomUnit() { return static_cast<double>(state().random() & 0xFFFFFFu) / 16777216.0; }
+double randomUnit() {
+  if (journal::active()) return journal::randomUnit();
+  return static_cast<double>(state().random() & 0xFFFFFFu) / 16777216.0;
+}
 
 int readBiosByte(int segment, int offset) {
+  if (journal::active()) return journal::readBiosByte(segment, offset);
   if (segment == 64 && offset == 16) return backend().monochrome() ? 0x30 : 0x20;
   return 0;
 }
@@ -196,6 +205,7 @@ const std::string &finalReport() { return state().report; }
 void setProgramDirectory(const std::string &directory) { state().programDirectory = directory; }
 
 void runProgram(const std::string &name) {
+  if (journal::active()) journal::runProgram(name);
   std::string base = name;
   if (base.size() > 4) {
     std::string ext = base.substr(base.size() - 4);

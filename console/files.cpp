@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/file_places.h"
+#include "console/journal.h"
 #include "console/state.h"
 
 namespace console {
@@ -64,6 +65,7 @@ void setFileRoot(const std::string &directory) { state().fileRoot = directory; }
 bool fileIsOpen() { return state().inputOpen || state().output != nullptr; }
 
 void openInput(const std::string &name) {
+  if (journal::active()) return journal::openInput(name);
   requireNoOpenFile(name);
   if (name.empty()) raiseError(ERR_BAD_FILE_NAME, "(empty name)");
   std::string path = pathForReading(name);
@@ -83,6 +85,7 @@ void openInput(const std::string &name) {
 }
 
 void openOutput(const std::string &name) {
+  if (journal::active()) return journal::openOutput(name);
   requireNoOpenFile(name);
   if (name.empty()) raiseError(ERR_BAD_FILE_NAME, "(empty name)");
   std::string path = resolve(name);
@@ -141,6 +144,7 @@ std::string readLine() {
 }
 
 void writeRecord(const std::string &text) {
+  if (journal::active()) return journal::writeRecord(text);
   ConsoleState &s = state();
   if (s.output == nullptr) raiseError(ERR_BAD_FILE_NUMBER, "no output file open");
   if (std::fwrite(text.data(), 1, text.size(), s.output) != text.size() || std::fputs("\r\n", s.output) < 0) {
@@ -151,6 +155,7 @@ void writeRecord(const std::string &text) {
 }
 
 void closeFile() {
+  if (journal::active()) return journal::closeFile();
   ConsoleState &s = state();
   if (s.inputOpen) {
     s.inputOpen = false;

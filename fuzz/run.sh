@@ -11,7 +11,7 @@ seconds=${2:?seconds per target}
 shift 2
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(level_play level_edit high delay errors_doc numbers)
+  targets=(level_play level_edit high delay errors_doc numbers journal)
 fi
 findings="$build/fuzz-findings"
 work=$(mktemp -d)

@@ -81,8 +81,11 @@ void obeyFileModes() {
   if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
   if (options.obeyFileModes) obeyFileModes();
   std::string path = program;
-  char *argv[] = {path.data(), nullptr};
-  ::execv(path.c_str(), argv);
+  std::vector<std::string> words = options.arguments;
+  std::vector<char *> argv = {path.data()};
+  for (std::string &word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execv(path.c_str(), argv.data());
   ::_exit(127);
 }
 

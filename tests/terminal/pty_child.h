@@ -26,6 +26,7 @@ struct PtyOptions {
   // runs without the super-user's right to write where modes forbid it.
   std::string directory;
   bool obeyFileModes = false;
+  std::vector<std::string> arguments;  // after the program's name
   // Environment changes for the child; an empty value unsets the variable.
   std::vector<std::pair<std::string, std::string>> env;
 };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -21,15 +23,16 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/journal.h"
 #include "game/engine/cells.h"
 #include "game/engine/enemies.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"
 #include "game/flow/level_loading.h"
 #include "game/flow/run_state.h"
-#include "tests/support/forwarding_backend.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/key_script.h"
+#include "tests/support/poll_answerer.h"
 #include "tests/tools/level_fixture.h"
 #include "tools/check/level_check.h"
 
@@ -37,6 +40,7 @@ namespace twf {
 namespace {
 
 namespace hl = console::headless;
+namespace journal = console::journal;
 
 const std::string MENU = "Please choose 1 - 5 :";
 const std::string DIALOG = "Play Level Number";
@@ -76,61 +80,6 @@ long statusNumber(const std::string &labelUtf8) {
 
 long plansShown() { return statusNumber("■ ="); }
 long scoreShown() { return statusNumber("Score :"); }
-
-// Stands in front of the headless backend to tell which keyboard polls may
-// take a key. pollKey asks for keys, finds none, presents the screen, rests
-// and asks again: only that second asking (present, idle, fetch in a row)
-// gets an answer. flushKeys and the clock's waits never look like it, so no
-// key is handed to a flush and thrown away.
-class PollAnswerer final : public test::ForwardingBackend {
- public:
-  PollAnswerer(std::function<std::string()> answer, std::function<void()> look)
-      : answer_(std::move(answer)), look_(std::move(look)) {
-    console::installBackend(this);
-  }
-  ~PollAnswerer() override { console::installBackend(&inner()); }
-  PollAnswerer(const PollAnswerer &) = delete;
-  PollAnswerer &operator=(const PollAnswerer &) = delete;
-
-  double now() override {
-    last_ = Call::Other;
-    return inner().now();
-  }
-  void idle(double maxSeconds) override {
-    last_ = last_ == Call::Present ? Call::PresentIdle : Call::Other;
-    look_();
-    inner().idle(maxSeconds);
-  }
-  void fetchKeys(std::deque<std::string> &queue) override {
-    bool waited = last_ == Call::PresentIdle;
-    last_ = Call::Other;
-    if (!waited) return;
-    std::string key = answer_();
-    if (!key.empty()) queue.push_back(key);
-  }
-  void present(const console::ScreenModel &model) override {
-    last_ = Call::Present;
-    inner().present(model);
-  }
-  void startTone(double frequency, double seconds) override {
-    last_ = Call::Other;
-    inner().startTone(frequency, seconds);
-  }
-  void stopTone() override {
-    last_ = Call::Other;
-    inner().stopTone();
-  }
-  void bell() override {
-    last_ = Call::Other;
-    inner().bell();
-  }
-
- private:
-  enum class Call { Other, Present, PresentIdle };
-  std::function<std::string()> answer_;
-  std::function<void()> look_;
-  Call last_ = Call::Other;
-};
 
 // The level's picture at a playfield cell, as loaded: the objects, not the
 // actors or the plans taken.
@@ -328,6 +277,22 @@ std::string describe(const std::set<char> &cells) {
   return text;
 }
 
+std::string readAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replays a recording of the game headless in an empty directory.
+journal::ReplayOutcome replayGame(const std::string &text) {
+  test::TempDir empty;
+  test::resetGame(empty, false, 900);
+  std::string message;
+  if (!journal::startReplayFromText(text, "twfgame", {}, message)) return {false, 1, message};
+  journal::ReplayOutcome outcome;
+  hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
+  return outcome;
+}
+
 void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
   for (int n : {level.number, level.number + 1}) {
     std::string name = levelFileName(std::to_string(n));
@@ -345,11 +310,19 @@ void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
   run.route = check.route;
   run.start = check.player;
   hl::RunResult result;
+  // Taking the enemies away is no input of the game's: such a run cannot be
+  // replayed from its recording.
+  const bool recorded = !level.removeEnemies;
+  std::string message;
+  if (recorded) {
+    ASSERT_TRUE(journal::startRecording(dir.file("run.twfr"), "twfgame", "test", message)) << message;
+  }
   {
-    PollAnswerer answerer([&run] { return run.answer(); }, [&run] { run.look(); });
+    test::PollAnswerer answerer([&run] { return run.answer(); }, [&run] { run.look(); });
     try {
-      result = test::runStartGame();
+      result = hl::run([] { journal::recordRun([] { startGame(); }); });
     } catch (const hl::VirtualTimeout &) {
+      journal::stop();
       ADD_FAILURE() << "waited for ever after route step " << run.nextStep << " of " << run.route.size()
                     << "\n"
                     << hl::screenDump();
@@ -357,6 +330,20 @@ void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
   }
   EXPECT_EQ(result.exitStatus, 0) << result.report;
   EXPECT_TRUE(run.finished()) << hl::screenDump();
+  if (recorded) {
+    const std::string finalScreen = hl::screenDump();
+    const std::string recording = dir.read("run.twfr");
+    journal::ReplayOutcome outcome = replayGame(recording);
+    EXPECT_TRUE(outcome.inStep) << outcome.message;
+    EXPECT_EQ(hl::screenDump(), finalScreen);
+    // TWF_WRITE_RECORDINGS names a directory to write the kept recordings
+    // of these playthroughs afresh.
+    if (const char *out = std::getenv("TWF_WRITE_RECORDINGS")) {
+      std::ofstream(std::string(out) + "/shipped_level" + std::to_string(level.number) + ".twfr",
+                    std::ios::binary)
+          << recording;
+    }
+  }
 
   EXPECT_TRUE(run.titleSeen);
   // The reveal: rows appear from the middle outwards, not all at once.
@@ -411,7 +398,10 @@ void playShippedLevel(const test::TempDir &dir, const ShippedLevelCase &level) {
   EXPECT_EQ(run.scoreAtNextLevel, run.scoreAtCompletion + 50);
 }
 
-class ShippedPlaythrough : public test::GameTest {};
+class ShippedPlaythrough : public test::GameTest {
+ protected:
+  void TearDown() override { journal::stop(); }
+};
 
 // In the first level the enemies are shut in their pen.
 TEST_F(ShippedPlaythrough, FirstLevelFollowsTheCheckersRouteToTheEndAndIntoLevelTwo) {
@@ -429,6 +419,30 @@ TEST_F(ShippedPlaythrough, LevelsWithLaddersRopesWallsAndJumpsFollowTheCheckersR
     test::TempDir levelDir;
     test::installDataFiles(levelDir);
     playShippedLevel(levelDir, level);
+  }
+}
+
+// The kept recordings play on the game of today to their end in step: the
+// playthroughs through the level and into the next, and a minute of level 3
+// played by hand in a terminal, its wanderers drawing random numbers.
+TEST_F(ShippedPlaythrough, KeptRecordingsReplayInStep) {
+  struct Kept {
+    std::string file;
+    std::vector<std::string> levels;
+  };
+  const std::vector<Kept> kept = {{"shipped_level1.twfr", {"level1.pic", "level2.pic"}},
+                                  {"shipped_level2.twfr", {"level2.pic", "level3.pic"}},
+                                  {"terminal_level3.twfr", {"level3.pic"}}};
+  for (const Kept &k : kept) {
+    SCOPED_TRACE(k.file);
+    const std::string path = test::sourceRoot() + "/tests/recordings/" + k.file;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    journal::ReplayOutcome outcome = replayGame(readAll(path));
+    EXPECT_TRUE(outcome.inStep) << outcome.message;
+    std::vector<std::string> levels;
+    for (const std::string &name : journal::filesRead())
+      if (name.rfind("level", 0) == 0) levels.push_back(name);
+    EXPECT_EQ(levels, k.levels);
   }
 }
 

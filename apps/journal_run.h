@@ -1,0 +1,28 @@
+// Recording and replaying a program's run (console/journal.h) from its
+// command line: --record FILE, --replay FILE, --speed N, --check.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/command_line.h"
+
+namespace twf {
+
+// What a program adds to a replay's report.
+struct JournalHooks {
+  std::function<void(bool keyRead)> observe;  // after each input the replay serves
+  std::function<std::string()> summary;       // lines for --check, each ended by "\n"
+};
+
+std::vector<OptionSpec> journalOptions();
+bool journalRequested(const CommandLine &line);
+
+// Runs body as programMain would, recording or replaying as the line asks.
+// The exit status of --check is 0 when the replay ran to the recording's
+// end in step with it.
+int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::function<void()> &body,
+                  const JournalHooks &hooks);
+
+}  // namespace twf

@@ -1,0 +1,550 @@
+#include "console/journal.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/journal_format.h"
+#include "console/journal_state.h"
+#include "console/state.h"
+
+namespace console::journal {
+
+using namespace detail;
+
+JournalState &detail::js() {
+  static JournalState s;
+  return s;
+}
+
+namespace {
+
+// ---- recording -------------------------------------------------------------------
+
+void flushRecording() {
+  JournalState &s = js();
+  if (s.file == nullptr) return;
+  s.writer.settle();
+  std::string &text = s.writer.text();
+  bool ok = std::fwrite(text.data(), 1, text.size(), s.file) == text.size() && std::fflush(s.file) == 0;
+  text.clear();
+  if (!ok) {
+    // The run goes on; the recording keeps what reached the disk.
+    std::fclose(s.file);
+    s.file = nullptr;
+  }
+}
+
+void add(const Event &event) {
+  JournalState &s = js();
+  if (!s.originSet) {
+    s.originSet = true;
+    s.origin = backend().now();
+    Event origin;
+    origin.kind = Kind::Origin;
+    origin.seed = s.origin;
+    s.writer.add(origin);
+  }
+  s.writer.add(event);
+}
+
+Event make(Kind kind) {
+  Event e;
+  e.kind = kind;
+  return e;
+}
+
+long long keyCode(const std::string &key) {
+  if (isExtendedKey(key)) return 256 + static_cast<unsigned char>(key[1]);
+  return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+}
+
+std::string keyOfCode(long long code) {
+  return code >= 256 ? extendedKey(static_cast<int>(code - 256)) : std::string(1, static_cast<char>(code));
+}
+
+void resetState() {
+  JournalState &s = js();
+  if (s.file != nullptr) std::fclose(s.file);
+  removeScratch();
+  std::function<void(bool)> observer = std::move(s.observer);
+  s = JournalState{};
+  s.observer = std::move(observer);
+}
+
+}  // namespace
+
+// ---- sessions ----------------------------------------------------------------------
+
+bool startRecording(const std::string &path, const std::string &program, const std::string &version,
+                    std::string &message) {
+  resetState();
+  JournalState &s = js();
+  s.file = std::fopen(path.c_str(), "wb");
+  if (s.file == nullptr) {
+    message = "cannot write the recording " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  s.writer.text() = headerLine({FORMAT_VERSION, program, version});
+  flushRecording();
+  if (s.file == nullptr) {
+    message = "cannot write the recording " + path;
+    return false;
+  }
+  s.mode = Mode::Record;
+  return true;
+}
+
+bool startReplayFromText(std::string text, const std::string &program, const ReplayOptions &options,
+                         std::string &message) {
+  resetState();
+  JournalState &s = js();
+  s.reader = std::make_unique<Reader>(std::move(text));
+  Header header;
+  if (!s.reader->readHeader(header, message)) {
+    s.reader.reset();
+    return false;
+  }
+  if (header.program != program) {
+    message = "a recording of " + header.program + ", not of " + program;
+    s.reader.reset();
+    return false;
+  }
+  s.options = options;
+  if (!(s.options.speed > 0)) s.options.speed = 1.0;
+  s.program = program;
+  s.recordedVersion = header.version;
+  s.mode = Mode::Replay;
+  return true;
+}
+
+bool startReplay(const std::string &path, const std::string &program, const ReplayOptions &options,
+                 std::string &message) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    message = "cannot read the recording " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!startReplayFromText(bytes.str(), program, options, message)) {
+    message = path + ": " + message;
+    return false;
+  }
+  return true;
+}
+
+void finish(int exitStatus) {
+  JournalState &s = js();
+  if (s.mode == Mode::Record) {
+    Event end = make(Kind::End);
+    end.number = exitStatus;
+    add(end);
+    flushRecording();
+    stop();
+    return;
+  }
+  if (s.mode != Mode::Replay) return;
+  if (s.left > 0) {
+    outOfStep("the program ended (status " + std::to_string(exitStatus) + "), the recording holds " +
+              std::to_string(s.left) + " more of " + kindName(s.current.kind));
+  }
+  load("the end of the run");
+  if (s.current.kind != Kind::End)
+    outOfStep(std::string("the program ended, the recording holds ") + kindName(s.current.kind));
+  if (s.current.number != exitStatus)
+    outOfStep("the program ended with status " + std::to_string(exitStatus) + ", the recorded run with " +
+              std::to_string(s.current.number));
+  Event after;
+  bool more = false;
+  try {
+    more = s.reader->next(after);
+  } catch (const Damage &) {
+    more = true;
+  }
+  if (more) {
+    s.current.at = after.at;
+    outOfStep("the recording goes on after its end mark");
+  }
+  s.mode = Mode::Off;
+  removeScratch();
+}
+
+void recordRun(const std::function<void()> &body) {
+  try {
+    body();
+    finish(0);
+  } catch (const ProgramEnded &end) {
+    finish(end.exitStatus);
+    throw;
+  } catch (const ConsoleError &error) {
+    try {
+      reportAndEnd(error);
+    } catch (const ProgramEnded &end) {
+      finish(end.exitStatus);
+      throw;
+    }
+  } catch (...) {
+    stop();
+    throw;
+  }
+}
+
+ReplayOutcome replayRun(const std::function<void()> &body) {
+  try {
+    int status = 0;
+    try {
+      body();
+    } catch (const ProgramEnded &end) {
+      status = end.exitStatus;
+    } catch (const ConsoleError &error) {
+      try {
+        reportAndEnd(error);
+      } catch (const ProgramEnded &end) {
+        status = end.exitStatus;
+      }
+    }
+    finish(status);
+  } catch (const ReplayStop &stopped) {
+    stop();
+    return {false, stopped.exitStatus, stopped.message};
+  } catch (...) {
+    stop();  // no scratch copy stays behind
+    throw;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "replay in step to the end: %lld inputs, %.1f s of the recorded run",
+                inputsServed(), replayedSeconds());
+  return {true, 0, text};
+}
+
+void stop() {
+  JournalState &s = js();
+  flushRecording();
+  if (s.file != nullptr) std::fclose(s.file);
+  s.file = nullptr;
+  s.mode = Mode::Off;
+  removeScratch();
+}
+
+bool recording() { return js().mode == Mode::Record; }
+bool replaying() { return js().mode == Mode::Replay; }
+void setObserver(std::function<void(bool)> observer) { js().observer = std::move(observer); }
+const std::vector<std::string> &filesRead() { return js().filesRead; }
+long long inputsServed() { return js().served; }
+const std::string &handedOverTo() { return js().handedOver; }
+double replayedSeconds() { return js().seconds; }
+
+unsigned screenChecksum() {
+  const ScreenModel &m = screen();
+  std::uint32_t sum = checksum(m.cells, sizeof m.cells);
+  const int cursor[3] = {m.cursorRow, m.cursorCol, m.cursorVisible ? 1 : 0};
+  return checksum(cursor, sizeof cursor, sum);
+}
+
+void endWithMessage(int exitStatus, const std::string &message) {
+  state().report = message;
+  throw ProgramEnded{exitStatus, ""};
+}
+
+// ---- hooks ---------------------------------------------------------------------------
+
+bool active() { return js().mode != Mode::Off && js().depth == 0; }
+bool takesSeed() { return js().mode != Mode::Off && !js().inSeed; }
+
+std::string pollKey() {
+  JournalState &s = js();
+  if (s.mode == Mode::Record) {
+    std::string key;
+    {
+      Pass pass;
+      key = console::pollKey();
+    }
+    if (key.empty()) {
+      add(make(Kind::EmptyPoll));
+      return key;
+    }
+    Event e = make(Kind::Key);
+    e.number = keyCode(key);
+    long long ms = std::llround(sinceOrigin(backend().now()) * 1000.0);
+    e.ms = std::max(0LL, ms - s.keyMs);
+    s.keyMs += e.ms;
+    e.sum = screenChecksum();
+    add(e);
+    flushRecording();
+    return key;
+  }
+  const Event &e = take({Kind::EmptyPoll, Kind::Key}, "a key");
+  if (e.kind == Kind::EmptyPoll) return "";
+  ++s.keys;
+  s.keyMs += e.ms;
+  paceTo(static_cast<double>(s.keyMs) / 1000.0);
+  if (screenChecksum() != e.sum) {
+    char sums[40];
+    std::snprintf(sums, sizeof sums, "%08x, recorded %08x", screenChecksum(), e.sum);
+    outOfStep(std::string("the screen at this key differs from the recorded one (checksum ") + sums + ")");
+  }
+  return keyOfCode(e.number);
+}
+
+void flushKeys() {
+  if (js().mode == Mode::Record) {
+    {
+      Pass pass;
+      console::flushKeys();
+    }
+    add(make(Kind::Flush));
+    return;
+  }
+  take({Kind::Flush}, "a key flush");
+}
+
+double clockSeconds() {
+  JournalState &s = js();
+  if (s.mode == Mode::Record) {
+    double t;
+    {
+      Pass pass;
+      t = console::clockSeconds();
+    }
+    long long step = std::llround(t * CLOCK_STEPS_PER_SECOND);
+    if (s.haveClock && step == s.clockStep) {
+      add(make(Kind::SameClock));
+    } else {
+      Event e = make(Kind::Clock);
+      e.number = step - (s.haveClock ? s.clockStep : 0);
+      add(e);
+    }
+    s.haveClock = true;
+    s.clockStep = step;
+    return t;
+  }
+  const Event &e = take({Kind::Clock, Kind::SameClock}, "a clock reading");
+  if (e.kind == Kind::Clock) {
+    s.clockStep += e.number;
+    s.haveClock = true;
+    double clockTime = sinceOrigin(static_cast<double>(s.clockStep) / CLOCK_STEPS_PER_SECOND);
+    paceTo(clockTime);
+  } else if (!s.haveClock) {
+    outOfStep("the recording repeats a clock reading before the first one");
+  }
+  return static_cast<double>(s.clockStep) / CLOCK_STEPS_PER_SECOND;
+}
+
+void seedRandom(double seed) {
+  const JournalState &s = js();
+  if (s.mode == Mode::Record) {
+    Event e = make(s.depth > 0 ? Kind::OuterSeed : Kind::Seed);
+    e.seed = seed;
+    add(e);
+  } else if (s.depth == 0) {
+    const Event &e = take({Kind::Seed}, "a random seed");
+    if (e.seed != seed) {
+      char text[120];
+      std::snprintf(text, sizeof text, "the program seeds %.17g, the recorded run %.17g", seed, e.seed);
+      outOfStep(text);
+    }
+  }
+  applySeed(seed);
+}
+
+double randomUnit() {
+  if (js().mode == Mode::Record) add(make(Kind::Random));
+  if (js().mode == Mode::Replay) take({Kind::Random}, "a random number");
+  Pass pass;
+  return console::randomUnit();
+}
+
+int readBiosByte(int segment, int offset) {
+  if (js().mode == Mode::Record) {
+    int value;
+    {
+      Pass pass;
+      value = console::readBiosByte(segment, offset);
+    }
+    Event e = make(Kind::Bios);
+    e.segment = segment;
+    e.offset = offset;
+    e.number = value;
+    add(e);
+    return value;
+  }
+  const Event &e = take({Kind::Bios}, "the BIOS byte");
+  if (e.segment != segment || e.offset != offset)
+    outOfStep("the program reads BIOS byte " + std::to_string(segment) + "," + std::to_string(offset) +
+              ", the recorded run " + std::to_string(e.segment) + "," + std::to_string(e.offset));
+  return static_cast<int>(e.number);
+}
+
+void openInput(const std::string &name) {
+  JournalState &s = js();
+  if (s.mode == Mode::Record) {
+    Event e = make(Kind::OpenInput);
+    e.name = name;
+    try {
+      Pass pass;
+      console::openInput(name);
+    } catch (const ConsoleError &error) {
+      e.error = error.number;
+      add(e);
+      flushRecording();
+      throw;
+    }
+    e.data = state().inputData;
+    add(e);
+    // A level starts with its file: what came before is kept even if the
+    // run is killed now.
+    flushRecording();
+    return;
+  }
+  const Event &e = take({Kind::OpenInput}, "a file read");
+  checkName(e, name, "reads");
+  s.filesRead.push_back(name);
+  if (e.error != 0) raiseError(e.error, name);
+  std::string path = scratchPath(name);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << e.data;
+    if (!out) throw ReplayStop{1, "replay: cannot write the scratch copy " + path};
+  }
+  try {
+    Pass pass;
+    console::openInput(path);
+  } catch (const ConsoleError &error) {
+    scratchFailed(error);
+  }
+}
+
+void openOutput(const std::string &name) {
+  JournalState &s = js();
+  if (s.mode == Mode::Record) {
+    Event e = make(Kind::OpenOutput);
+    e.name = name;
+    try {
+      Pass pass;
+      console::openOutput(name);
+    } catch (const ConsoleError &error) {
+      e.error = error.number;
+      add(e);
+      throw;
+    }
+    add(e);
+    s.outputOpen = true;
+    return;
+  }
+  const Event &e = take({Kind::OpenOutput}, "a file opened for writing");
+  checkName(e, name, "writes");
+  if (e.error != 0) raiseError(e.error, name);
+  try {
+    Pass pass;
+    console::openOutput(scratchPath(name));
+  } catch (const ConsoleError &error) {
+    scratchFailed(error);
+  }
+  s.outputOpen = true;
+}
+
+void writeRecord(const std::string &text) {
+  JournalState &s = js();
+  if (s.mode == Mode::Record) {
+    Event e = make(Kind::Write);
+    try {
+      Pass pass;
+      console::writeRecord(text);
+    } catch (const ConsoleError &error) {
+      e.error = error.number;
+      s.outputOpen = false;
+      add(e);
+      throw;
+    }
+    add(e);
+    return;
+  }
+  const Event &e = take({Kind::Write}, "a record written");
+  if (e.error != 0) {
+    s.outputOpen = false;
+    closeFilesQuietly();
+    raiseError(e.error, "record");
+  }
+  try {
+    Pass pass;
+    console::writeRecord(text);
+  } catch (const ConsoleError &error) {
+    scratchFailed(error);
+  }
+}
+
+void closeFile() {
+  JournalState &s = js();
+  if (!s.outputOpen) {
+    // Closing an input file (or nothing) has no outcome to keep.
+    Pass pass;
+    console::closeFile();
+    return;
+  }
+  s.outputOpen = false;
+  if (s.mode == Mode::Record) {
+    Event e = make(Kind::Close);
+    try {
+      Pass pass;
+      console::closeFile();
+    } catch (const ConsoleError &error) {
+      e.error = error.number;
+      add(e);
+      throw;
+    }
+    add(e);
+    return;
+  }
+  const Event &e = take({Kind::Close}, "a written file closed");
+  try {
+    Pass pass;
+    console::closeFile();
+  } catch (const ConsoleError &error) {
+    scratchFailed(error);
+  }
+  if (e.error != 0) raiseError(e.error, "close");
+}
+
+void runProgram(const std::string &name) {
+  JournalState &s = js();
+  s.outputOpen = false;
+  if (s.mode == Mode::Record) {
+    Event e = make(Kind::HandOver);
+    e.name = name;
+    try {
+      Pass pass;
+      console::runProgram(name);
+    } catch (const ConsoleError &error) {
+      e.error = error.number;
+      add(e);
+      throw;
+    } catch (const ProgramEnded &) {
+      add(e);
+      throw;
+    }
+  }
+  const Event &e = take({Kind::HandOver}, "a hand-over to another program");
+  checkName(e, name, "hands over to");
+  if (e.error != 0) raiseError(e.error, name);
+  // A replay starts nothing: the recording of this program ends here.
+  closeFilesQuietly();
+  s.handedOver = name;
+  throw ProgramEnded{0, ""};
+}
+
+}  // namespace console::journal

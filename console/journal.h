@@ -1,0 +1,107 @@
+// A journal of everything a program receives through the console: keys,
+// clock readings, random seeds and draws, the bytes of the files it reads,
+// the outcome of its writes and hand-overs, the BIOS byte. Recorded, it is
+// written as the run goes; replayed, the console answers from it instead of
+// the keyboard, the clock and the disk, so the run happens again exactly.
+//
+// The console functions call in here first (the hooks below); the journal
+// answers what the program asked and calls the real function where there is
+// real work to do.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace console::journal {
+
+// Ends a replay: out of step, damaged, cut off, or left by the viewer.
+struct ReplayStop {
+  int exitStatus;
+  std::string message;
+};
+
+// Starts recording into path (created or emptied). False with a message
+// when the file cannot be written.
+bool startRecording(const std::string &path, const std::string &program, const std::string &version,
+                    std::string &message);
+
+struct ReplayOptions {
+  // Paced: wait on the real time to the recorded pace (divided by speed),
+  // show the screen as it goes, and let the viewer's keys pause (any key)
+  // or leave (Esc). Otherwise as fast as it goes, nothing read or shown.
+  bool paced = false;
+  double speed = 1.0;
+  // Stop after this many inputs served (0: no limit), for fuzzing.
+  long long inputLimit = 0;
+  // The replaying program's version: an out-of-step message names both
+  // when the recording was made by another.
+  std::string version;
+};
+
+// Loads a recording made by program for replay. False with a message when
+// it cannot be read, is no recording, or is of another format or program.
+bool startReplay(const std::string &path, const std::string &program, const ReplayOptions &options,
+                 std::string &message);
+// The same from bytes in memory.
+bool startReplayFromText(std::string text, const std::string &program, const ReplayOptions &options,
+                         std::string &message);
+
+// The program ended with exitStatus. Recording: writes the end and closes
+// the file. Replay: checks that the recording ends there too; throws
+// ReplayStop when it does not.
+void finish(int exitStatus);
+// Runs a program body while recording and writes the end of the run
+// however it ends (ProgramEnded and ConsoleError go on to the caller as
+// ProgramEnded, the way main() expects them).
+void recordRun(const std::function<void()> &body);
+struct ReplayOutcome {
+  bool inStep = false;  // ran to the recording's end in step with it
+  int exitStatus = 0;   // for the replaying program
+  std::string message;
+};
+// Runs a program body on the replay to its end.
+ReplayOutcome replayRun(const std::function<void()> &body);
+// Closes whatever is open without writing an end (a recording then ends cut
+// off, as after a kill) and removes a replay's scratch copy.
+void stop();
+
+bool recording();
+bool replaying();
+
+// Called with every input a replay serves, before the program sees it
+// (for a program to watch its own state, e.g. the score; keyRead tells a
+// key from the other inputs).
+void setObserver(std::function<void(bool keyRead)> observer);
+// The names of the files the replayed run read, in order.
+const std::vector<std::string> &filesRead();
+long long inputsServed();
+// How the replay ended its last program hand-over, or "".
+const std::string &handedOverTo();
+// Seconds of the recorded run replayed so far.
+double replayedSeconds();
+
+// Checksum of the screen as the program has drawn it.
+unsigned screenChecksum();
+
+// Ends the program with a message printed once the screen is restored.
+[[noreturn]] void endWithMessage(int exitStatus, const std::string &message);
+
+// ---- hooks for the console functions --------------------------------------
+// active(): the journal takes the call (recording or replaying, and not a
+// call the journal itself is making).
+bool active();
+std::string pollKey();
+void flushKeys();
+double clockSeconds();
+bool takesSeed();
+void seedRandom(double seed);
+double randomUnit();
+int readBiosByte(int segment, int offset);
+void openInput(const std::string &name);
+void openOutput(const std::string &name);
+void writeRecord(const std::string &text);
+void closeFile();
+[[noreturn]] void runProgram(const std::string &name);
+
+}  // namespace console::journal

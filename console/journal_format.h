@@ -1,0 +1,131 @@
+// The text form of a journal of console inputs: a header line, then tokens
+// of one letter and their arguments, spaces and line ends between them
+// ignored. Runs of clock readings equal to the previous one, empty key
+// polls, flushes and random draws are stored as counts.
+//
+//   TWFJ 1 twfgame 1.0.0          format, program, program version
+//   T43200;                       raw console time when the journal began
+//   t t3 t-2                      clock reading: steps from the previous one
+//                                 (no number: one step; the first from 0)
+//   =5  .120  f2  r3              5 equal readings, 120 empty polls,
+//                                 2 flushes, 3 random draws (no number: 1)
+//   k27@1500#1a2b3c4d             key (byte, or 256 + scan code), ms since
+//                                 the previous key, checksum of the screen
+//   S43200.0549;  s1;             seed given by the program, seed set from
+//                                 outside it (a test harness)
+//   b64,16=32                     BIOS byte
+//   I4:high+12:<bytes>  I5:delay!53   file read whole, or its error
+//   O4:high  W  W!61  Z  Z!61     output opened, record written, closed
+//   X7:twfmake  X7:twfmake!53     hand-over to another program
+//   Q0                            the run ended with this exit status
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace console::journal {
+
+inline constexpr int FORMAT_VERSION = 1;
+inline constexpr const char *MAGIC = "TWFJ";
+// Longest run stored in one token; a reader refuses longer ones, so that a
+// damaged count cannot keep a replay busy for ever.
+inline constexpr long long MAX_RUN = 10'000'000;
+// Longest file or name stored.
+inline constexpr long long MAX_BYTES = 16 * 1024 * 1024;
+
+enum class Kind {
+  Origin,
+  Clock,
+  SameClock,
+  EmptyPoll,
+  Key,
+  Flush,
+  Random,
+  Seed,
+  OuterSeed,
+  Bios,
+  OpenInput,
+  OpenOutput,
+  Write,
+  Close,
+  HandOver,
+  End
+};
+
+// What a kind is called in messages ("a key", "a clock reading").
+const char *kindName(Kind kind);
+
+struct Event {
+  Kind kind = Kind::End;
+  long long count = 1;    // runs
+  long long number = 0;   // clock delta, key code, exit status, BIOS value
+  long long ms = 0;       // key: ms since the previous key
+  std::uint32_t sum = 0;  // key: screen checksum
+  double seed = 0;        // seeds, origin
+  int segment = 0;        // BIOS
+  int offset = 0;         // BIOS
+  std::string name;       // files, hand-over
+  std::string data;       // file read
+  int error = 0;          // 0: the operation succeeded
+  std::size_t at = 0;     // byte offset of the token
+};
+
+struct Header {
+  int format = 0;
+  std::string program;
+  std::string version;
+};
+
+// "TWFJ 1 twfgame 1.0.0\n"
+std::string headerLine(const Header &header);
+
+// Appends events to text, joining runs of the same countable kind.
+class Writer {
+ public:
+  void add(const Event &event);
+  // Ends a pending run so that what is in text is complete.
+  void settle();
+  std::string &text() { return text_; }
+
+ private:
+  void putRun();
+  std::string text_;
+  Kind runKind_ = Kind::End;
+  long long runCount_ = 0;
+};
+
+struct Damage {
+  std::size_t at;
+  std::string what;
+  bool cutOff;  // the text ended inside a token
+};
+
+// Reads events one at a time from the text after the header.
+class Reader {
+ public:
+  explicit Reader(std::string text);
+  // Reads and checks the header; false with a message when the text is no
+  // journal or of another format.
+  bool readHeader(Header &header, std::string &message);
+  // The next event; false at the end of the text. Throws Damage.
+  bool next(Event &event);
+  std::size_t position() const { return pos_; }
+  std::size_t size() const { return text_.size(); }
+
+ private:
+  [[noreturn]] void damaged(const std::string &what) const;
+  [[noreturn]] void cutOff(const std::string &what) const;
+  long long number(bool optional, long long fallback, long long max);
+  double real();
+  std::string counted(const char *what);
+  int outcome();
+  void expect(char ch, const char *what);
+  std::string text_;
+  std::size_t pos_ = 0;
+  std::size_t tokenAt_ = 0;
+};
+
+// FNV-1a over bytes, for the screen checksums.
+std::uint32_t checksum(const void *bytes, std::size_t size, std::uint32_t sum = 2166136261u);
+
+}  // namespace console::journal

@@ -1,0 +1,89 @@
+// The journal's state, shared by its recording and replaying halves.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/journal.h"
+#include "console/journal_format.h"
+
+namespace console::journal::detail {
+
+constexpr double SECONDS_PER_DAY = 86400.0;
+
+enum class Mode { Off, Record, Replay };
+using SteadyClock = std::chrono::steady_clock;
+
+struct JournalState {
+  Mode mode = Mode::Off;
+  int depth = 0;  // calls the journal is making to the console itself
+  bool inSeed = false;
+  bool outputOpen = false;
+  bool originSet = false;
+  double origin = 0;  // raw console time of the first event
+  long long clockStep = 0;
+  bool haveClock = false;
+  long long keyMs = 0;  // ms since the origin of the last key
+  long long keys = 0;
+  // Recording.
+  std::FILE *file = nullptr;
+  Writer writer;
+  // Replay.
+  std::unique_ptr<Reader> reader;
+  Event current;
+  long long left = 0;  // of the current event's run
+  ReplayOptions options;
+  std::string program;
+  std::string recordedVersion;
+  std::string scratch;
+  long long served = 0;
+  double seconds = 0;  // of the recorded run, replayed so far
+  std::vector<std::string> filesRead;
+  std::string handedOver;
+  std::function<void(bool)> observer;
+  bool paceStarted = false;
+  SteadyClock::time_point wallStart;
+  double recordedBase = 0;
+  double pausedSeconds = 0;
+  SteadyClock::time_point lastPresent;
+};
+
+JournalState &js();
+
+// The journal's own calls to the console pass straight through.
+struct Pass {
+  Pass() { ++js().depth; }
+  ~Pass() { --js().depth; }
+  Pass(const Pass &) = delete;
+  Pass &operator=(const Pass &) = delete;
+};
+
+inline double sinceOrigin(double raw) {
+  double d = raw - js().origin;
+  if (d < -1.0) d += SECONDS_PER_DAY;  // the run passed midnight
+  return d;
+}
+
+// ---- replay (journal_replay.cpp) ----
+
+[[noreturn]] void outOfStep(const std::string &what);
+// Seeds the console's generator itself, past the journal.
+void applySeed(double seed);
+// The next event the program asks for, as the current one.
+void load(const char *asked);
+// One input of the kinds asked for, or a stop that says what was recorded.
+const Event &take(std::initializer_list<Kind> kinds, const char *asked);
+void checkName(const Event &e, const std::string &name, const char *what);
+// Waits until the recorded moment has come round at the replay's speed.
+void paceTo(double recordedSeconds);
+void removeScratch();
+// Where a replay puts a file the run read or wrote.
+std::string scratchPath(const std::string &name);
+[[noreturn]] void scratchFailed(const ConsoleError &e);
+
+}  // namespace console::journal::detail

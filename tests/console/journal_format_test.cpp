@@ -1,0 +1,179 @@
+// The recording's text form: every kind of input reads back as written,
+// runs are joined and split, and a damaged or cut-off text is told apart.
+#include "console/journal_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace console::journal;
+
+namespace {
+
+std::vector<Event> readAll(const std::string &body) {
+  Reader reader(headerLine({FORMAT_VERSION, "twfgame", "1"}) + body);
+  Header header;
+  std::string message;
+  EXPECT_TRUE(reader.readHeader(header, message)) << message;
+  std::vector<Event> events;
+  Event e;
+  while (reader.next(e)) events.push_back(e);
+  return events;
+}
+
+Event event(Kind kind) {
+  Event e;
+  e.kind = kind;
+  return e;
+}
+
+TEST(JournalFormat, EveryKindReadsBackAsWritten) {
+  std::vector<Event> written;
+  Event origin = event(Kind::Origin);
+  origin.seed = 86399.94505494505;
+  written.push_back(origin);
+  for (long long delta : {1LL, 681982LL, -1572479LL}) {
+    Event clock = event(Kind::Clock);
+    clock.number = delta;
+    written.push_back(clock);
+  }
+  Event key = event(Kind::Key);
+  key.number = 256 + 77;
+  key.ms = 1234567;
+  key.sum = 0x00ab00cd;
+  written.push_back(key);
+  Event seed = event(Kind::Seed);
+  seed.seed = 43200.054945054945;  // not a short decimal: must round-trip exactly
+  written.push_back(seed);
+  Event outer = event(Kind::OuterSeed);
+  outer.seed = 7;
+  written.push_back(outer);
+  Event bios = event(Kind::Bios);
+  bios.segment = 64;
+  bios.offset = 16;
+  bios.number = 48;
+  written.push_back(bios);
+  Event file = event(Kind::OpenInput);
+  file.name = "dir/level1.pic";
+  file.data = std::string("\x05\r\n\0 ;!+:Q0\n", 12);  // bytes that look like tokens
+  written.push_back(file);
+  Event missing = event(Kind::OpenInput);
+  missing.name = "level9.pic";
+  missing.error = 53;
+  written.push_back(missing);
+  Event output = event(Kind::OpenOutput);
+  output.name = "high";
+  written.push_back(output);
+  Event write = event(Kind::Write);
+  write.error = 61;
+  written.push_back(write);
+  written.push_back(event(Kind::Close));
+  Event hand = event(Kind::HandOver);
+  hand.name = "twfmake.exe";
+  written.push_back(hand);
+  Event end = event(Kind::End);
+  end.number = 1;
+  written.push_back(end);
+
+  Writer writer;
+  for (const Event &e : written) writer.add(e);
+  writer.settle();
+  std::vector<Event> read = readAll(writer.text());
+  ASSERT_EQ(read.size(), written.size()) << writer.text();
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(kindName(written[i].kind));
+    EXPECT_EQ(read[i].kind, written[i].kind);
+    EXPECT_EQ(read[i].number, written[i].number);
+    EXPECT_EQ(read[i].ms, written[i].ms);
+    EXPECT_EQ(read[i].sum, written[i].sum);
+    EXPECT_EQ(read[i].seed, written[i].seed);
+    EXPECT_EQ(read[i].segment, written[i].segment);
+    EXPECT_EQ(read[i].offset, written[i].offset);
+    EXPECT_EQ(read[i].name, written[i].name);
+    EXPECT_EQ(read[i].data, written[i].data);
+    EXPECT_EQ(read[i].error, written[i].error);
+  }
+}
+
+TEST(JournalFormat, RunsOfOneKindAreCountedAndSplitAtTheLimit) {
+  Writer writer;
+  for (int i = 0; i < 3; ++i) writer.add(event(Kind::SameClock));
+  for (int i = 0; i < 2; ++i) writer.add(event(Kind::EmptyPoll));
+  writer.add(event(Kind::SameClock));
+  Event longRun = event(Kind::EmptyPoll);
+  longRun.count = MAX_RUN;
+  writer.add(longRun);
+  writer.add(event(Kind::EmptyPoll));
+  writer.settle();
+  EXPECT_EQ(writer.text(), "=3.2=." + std::to_string(MAX_RUN) + ".");
+  std::vector<Event> read = readAll(writer.text());
+  ASSERT_EQ(read.size(), 5u);
+  EXPECT_EQ(read[0].count, 3);
+  EXPECT_EQ(read[3].count, MAX_RUN);
+  EXPECT_EQ(read[4].count, 1);
+}
+
+TEST(JournalFormat, DamageIsFoundWhereItIsAndCutOffTextsAreToldApart) {
+  struct Case {
+    std::string body;
+    std::size_t at;
+    bool cutOff;
+  };
+  const std::vector<Case> cases = {
+      {"t=?", 2, false},                              // unknown token
+      {"t.0", 1, false},                              // a run of nothing
+      {"." + std::to_string(MAX_RUN + 1), 0, false},  // a run too long to replay
+      {"k27@5#12zz5678", 0, false},                   // bad checksum
+      {"k27@5#1234", 0, true},                        // cut inside the checksum
+      {"I4:high+10:abc", 0, true},                    // cut inside a file
+      {"I4:hi", 0, true},                             // cut inside a name
+      {"O4:high!0", 0, false},                        // error 0 is no error
+      {"O4:high!101", 0, false},                      // not a console error
+      {"S12.5", 0, true},                             // seed without its end
+      {"Sabc;", 0, false},
+      {"b64,16", 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.body);
+    Reader reader(headerLine({FORMAT_VERSION, "twfgame", "1"}) + c.body);
+    Header header;
+    std::string message;
+    ASSERT_TRUE(reader.readHeader(header, message));
+    const std::size_t bodyStart = reader.position();
+    try {
+      Event e;
+      while (reader.next(e)) {
+      }
+      ADD_FAILURE() << "read to the end";
+    } catch (const Damage &damage) {
+      EXPECT_EQ(damage.at - bodyStart, c.at) << damage.what;
+      EXPECT_EQ(damage.cutOff, c.cutOff) << damage.what;
+      EXPECT_FALSE(damage.what.empty());
+    }
+  }
+}
+
+TEST(JournalFormat, HeadersOfOtherFormatsAndOtherFilesAreRefused) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"TWFJ 2 twfgame 2.0\nt", "format 2"},
+      {"TWFJ x\n", "not a Tarnwickfell recording"},
+      {"\x05\r\n" + std::string(79, ' '), "not a Tarnwickfell recording"},
+      {"", "not a Tarnwickfell recording"},
+      {"TWFJ 1 twfgame 1.0.0", "ends inside its first line"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    Reader reader(c.text);
+    Header header;
+    std::string message;
+    EXPECT_FALSE(reader.readHeader(header, message));
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// An editing session recorded and replayed: a level drawn and saved, the
+// editor left to the shell. The replay answers from the recording alone and
+// writes the level only into its scratch copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/keys.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/journal.h"
+#include "editor/editor_loop.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/support/poll_answerer.h"
+
+namespace twf::test {
+namespace {
+
+namespace hl = console::headless;
+namespace journal = console::journal;
+
+class EditorRecordingTest : public EditorTest {
+ protected:
+  void TearDown() override { journal::stop(); }
+};
+
+TEST_F(EditorRecordingTest, ASavedLevelReplaysInStepWithoutWritingIt) {
+  // A floor, a plan, the player and three enemies; saved as level 42; left.
+  const std::vector<std::string> keys = {KEY_RIGHT,
+                                         KEY_RIGHT,
+                                         functionKey(3),
+                                         functionKey(3),
+                                         KEY_DOWN,
+                                         functionKey(5),
+                                         KEY_RIGHT,
+                                         "m",
+                                         KEY_RIGHT,
+                                         functionKey(6),
+                                         KEY_RIGHT,
+                                         functionKey(6),
+                                         KEY_RIGHT,
+                                         functionKey(6),
+                                         "s",
+                                         "4",
+                                         "2",
+                                         KEY_ENTER,
+                                         "T",
+                                         "o",
+                                         "p",
+                                         KEY_ENTER,
+                                         "e",
+                                         "y",
+                                         "2"};
+  std::size_t next = 0;
+  std::string message;
+  ASSERT_TRUE(journal::startRecording(dir.file("edit.twfr"), "twfmake", "test", message)) << message;
+  hl::RunResult result;
+  {
+    PollAnswerer answerer([&] { return next < keys.size() ? keys[next++] : std::string(); }, [] {});
+    result = hl::run([] { journal::recordRun([] { runEditor(); }); });
+  }
+  EXPECT_EQ(result.exitStatus, 0) << result.report << hl::screenDump();
+  ASSERT_EQ(next, keys.size()) << hl::screenDump();
+  ASSERT_TRUE(dir.exists("level42.pic")) << hl::screenDump();
+  const std::string saved = dir.read("level42.pic");
+  const std::string finalScreen = hl::screenDump();
+  std::filesystem::remove(dir.file("level42.pic"));
+
+  // The editor's records as at program start; files found in a directory
+  // that holds nothing.
+  SetUp();
+  TempDir empty;
+  console::setFileRoot(empty.path());
+  ASSERT_TRUE(journal::startReplayFromText(dir.read("edit.twfr"), "twfmake", {}, message)) << message;
+  journal::ReplayOutcome outcome;
+  hl::run([&] { outcome = journal::replayRun([] { runEditor(); }); });
+  EXPECT_TRUE(outcome.inStep) << outcome.message;
+  EXPECT_EQ(hl::screenDump(), finalScreen);
+  EXPECT_FALSE(dir.exists("level42.pic"));
+  EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+  EXPECT_NE(saved.find("Top"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace twf::test

@@ -1,0 +1,216 @@
+// A whole game recorded headless and replayed from its recording: from
+// level 1 into level 2, a death with R lit that restarts the level, a death
+// that ends the game and a high-score entry. The replay answers from the
+// recording alone, shows the same screens at every key and writes nothing
+// outside its scratch copy; a recording that was changed stops with a
+// message that says where.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/keys.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/journal.h"
+#include "game/flow/run_state.h"
+#include "tests/game/flow_fixture.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/poll_answerer.h"
+
+namespace twf::test {
+namespace {
+
+namespace hl = console::headless;
+namespace journal = console::journal;
+
+constexpr int BLINK = 128;
+const std::string NAME_PROMPT = "Please enter your name";
+
+bool playerBlinksAt(int row, int col) {
+  return console::readCell(row, col) == '#' && (console::readCellColor(row, col) & BLINK) != 0;
+}
+
+bool statusShows(const std::string &textUtf8) { return hl::rowUtf8(25).find(textUtf8) != std::string::npos; }
+
+// A key to press at a poll once its condition holds. A key with a result
+// to wait for is pressed again until it shows: the enemy tick polls too,
+// and drops what it reads.
+struct Press {
+  std::function<bool()> when;
+  std::string key;
+  std::function<bool()> done = nullptr;
+};
+
+struct Script {
+  std::vector<Press> presses;
+  std::size_t next = 0;
+  std::vector<std::string> screensAtKeys;
+  std::string answer() {
+    if (next < presses.size() && presses[next].done && presses[next].done()) ++next;
+    if (next == presses.size() || !presses[next].when()) return {};
+    screensAtKeys.push_back(hl::screenDump());
+    const Press &press = presses[next];
+    if (!press.done) ++next;
+    return press.key;
+  }
+};
+
+// Level 2: two plans beside the player, a third out of reach, and the
+// chaser on the same floor a few steps away; the wanderers walled in.
+std::vector<std::string> chaserLevel() {
+  std::vector<std::string> rows(13);
+  rows[0] = "                    ■";
+  rows[1] = " #■■      1";
+  std::string floor;
+  for (int i = 0; i < 78; ++i) floor += "═";
+  rows[2] = floor;
+  rows[10] = "═════";
+  rows[11] = "║2║3║";
+  rows[12] = "═════";
+  return rows;
+}
+
+class RecordingTest : public GameTest {
+ protected:
+  void TearDown() override {
+    journal::stop();
+    journal::setObserver(nullptr);
+  }
+
+  // Plays the run above while recording; the recording's text.
+  std::string recordRun(Script &script) {
+    writeLevel(dir, "level1.pic", planRowLevel(2), "ONE");
+    writeLevel(dir, "level2.pic", chaserLevel(), "TWO");
+    auto inPlayOf = [](const char *title) {
+      return [title] { return statusShows(title) && playerBlinksAt(3, 3); };
+    };
+    auto nameAsked = [] { return screenShows(NAME_PROMPT); };
+    auto screen = [](const char *text) { return [text] { return screenShows(text); }; };
+    script.presses = {
+        {screen("Please choose 1 - 5 :"), "1"},
+        {screen("Play Level Number"), "1"},
+        {screen("Play Level Number"), KEY_ENTER},
+        {inPlayOf("ONE"), KEY_RIGHT},  // starts play
+        {[] { return statusShows("ONE"); }, KEY_RIGHT, [] { return play.playerCol == 4; }},
+        {[] { return statusShows("ONE"); }, KEY_RIGHT,
+         [] { return runState.levelNumber == 2; }},  // the last plan
+        {inPlayOf("TWO"), "r"},                      // R lit
+        {inPlayOf("TWO"), KEY_DOWN},                 // starts play; the chaser comes
+        // Caught with R lit: the level starts again, the score from 0.
+        {[] { return statusShows("TWO") && playerBlinksAt(3, 3) && runState.score == 0; }, "r"},
+        {inPlayOf("TWO"), KEY_RIGHT},
+        {[] { return statusShows("TWO"); }, KEY_RIGHT, [] { return play.playerCol == 4; }},
+        {[] { return statusShows("TWO"); }, KEY_RIGHT, [] { return play.playerCol == 5; }},  // caught again
+        {nameAsked, "A"},
+        {nameAsked, "n"},
+        {nameAsked, KEY_ENTER},
+        {screen("Please choose 1 - 5 :"), "5"},
+        {screen("Please confirm"), "y"},
+    };
+    std::string path = dir.file("run.twfr");
+    std::string message;
+    EXPECT_TRUE(journal::startRecording(path, "twfgame", "test", message)) << message;
+    hl::RunResult result;
+    {
+      PollAnswerer answerer([&script] { return script.answer(); }, [] {});
+      try {
+        result = hl::run([] { journal::recordRun([] { startGame(); }); });
+      } catch (const hl::VirtualTimeout &) {
+        ADD_FAILURE() << "stuck before press " << script.next << "\n" << hl::screenDump();
+      }
+    }
+    EXPECT_EQ(result.exitStatus, 0) << result.report;
+    EXPECT_EQ(script.next, script.presses.size()) << hl::screenDump();
+    return dir.read("run.twfr");
+  }
+
+  // Replays text in a fresh console whose directory holds nothing.
+  journal::ReplayOutcome replay(const std::string &text, std::vector<std::string> *screensAtKeys = nullptr) {
+    TempDir empty;
+    resetGame(empty);
+    journal::setObserver([screensAtKeys](bool keyRead) {
+      if (keyRead && screensAtKeys) screensAtKeys->push_back(hl::screenDump());
+    });
+    std::string message;
+    journal::ReplayOutcome outcome;
+    if (!journal::startReplayFromText(text, "twfgame", {}, message)) return {false, 1, message};
+    hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
+    EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+    return outcome;
+  }
+};
+
+TEST_F(RecordingTest, ReplayShowsTheSameScreensAtEveryKeyAndEndsInStep) {
+  Script script;
+  std::string text = recordRun(script);
+  const std::string finalScreen = hl::screenDump();
+  const unsigned finalSum = journal::screenChecksum();
+  const std::string highAfterRun = dir.read("high");
+  ASSERT_NE(highAfterRun.find("An\r\n"), std::string::npos) << highAfterRun;
+
+  // The replay must not touch the directory the run played in either.
+  dir.write("high", "untouched");
+  std::vector<std::string> replayed;
+  journal::ReplayOutcome outcome = replay(text, &replayed);
+  EXPECT_TRUE(outcome.inStep) << outcome.message;
+  ASSERT_EQ(replayed.size(), script.screensAtKeys.size());
+  for (std::size_t i = 0; i < replayed.size(); ++i)
+    EXPECT_EQ(replayed[i], script.screensAtKeys[i]) << "key " << i;
+  EXPECT_EQ(hl::screenDump(), finalScreen);
+  EXPECT_EQ(journal::screenChecksum(), finalSum);
+  EXPECT_EQ(dir.read("high"), "untouched");
+  std::vector<std::string> levels;
+  for (const std::string &name : journal::filesRead())
+    if (name.rfind("level", 0) == 0) levels.push_back(name);
+  EXPECT_EQ(levels, (std::vector<std::string>{"level1.pic", "level2.pic"}));
+}
+
+// Changes to a recording and the message each must give.
+TEST_F(RecordingTest, AChangedRecordingStopsWhereItGoesOutOfStep) {
+  Script script;
+  const std::string text = recordRun(script);
+  const std::string menuKey = "\nk49@";  // "1" in the main menu
+  const std::size_t firstKey = text.find(menuKey);
+  ASSERT_NE(firstKey, std::string::npos);
+  const std::size_t seed = text.find("S43200");  // the game seeds with the clock
+  ASSERT_NE(seed, std::string::npos);
+  const std::size_t end = text.rfind("Q0");
+  ASSERT_NE(end, std::string::npos);
+
+  struct Case {
+    const char *what;
+    std::string text;
+    std::string message;
+  };
+  std::string otherKey = text;
+  otherKey.replace(firstKey, menuKey.size(), "\nk52@");  // "4": the high scores, not the level dialog
+  std::string otherSeed = text;
+  otherSeed.insert(seed + 1, "1");
+  std::string sum = text;
+  std::size_t hash = sum.find('#', firstKey) + 1;
+  sum[hash] = sum[hash] == '0' ? '1' : '0';
+  const std::vector<Case> cases = {
+      {"another key", otherKey, "differs from the recorded one"},
+      {"another seed", otherSeed, "the program seeds"},
+      {"a screen checksum", sum, "differs from the recorded one"},
+      {"cut off before its end", text.substr(0, end), "without its end mark"},
+      {"cut off inside a file", text.substr(0, text.find("errors.doc") + 40), "cut off"},
+      {"an unknown token", text.substr(0, firstKey) + "?" + text.substr(firstKey), "damaged"},
+      {"more after the end", text + "t", "after its end mark"},
+      {"another format", "TWFJ 2 twfgame 9\n" + text.substr(text.find('\n') + 1), "format 2"},
+      {"another program", "TWFJ 1 twfmake 1\n" + text.substr(text.find('\n') + 1), "recording of twfmake"},
+      {"no recording at all", "level1.pic\n", "not a Tarnwickfell recording"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    journal::ReplayOutcome outcome = replay(c.text);
+    EXPECT_FALSE(outcome.inStep);
+    EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
+  }
+}
+
+}  // namespace
+}  // namespace twf::test
