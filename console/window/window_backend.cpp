@@ -1,0 +1,358 @@
+#include "console/window/window_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include "console/audio/audio.h"
+#include "console/wall_clock.h"
+#include "console/window/text_raster.h"
+#include "console/window/window_keys.h"
+
+namespace console::window {
+namespace {
+
+// Keys read ahead while the program is busy; the console keeps at most 15.
+constexpr std::size_t PENDING_LIMIT = 64;
+// Room left on the desktop for the window's frame and the desktop's panels.
+constexpr int DESKTOP_MARGIN = 64;
+
+bool sameScreen(const ScreenModel &a, const ScreenModel &b) {
+  return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorRow == b.cursorRow &&
+         a.cursorCol == b.cursorCol && a.cursorVisible == b.cursorVisible;
+}
+
+class WindowBackend final : public Backend {
+ public:
+  bool open(const std::string &title, const std::optional<WindowPlace> &place) {
+    // Ctrl+C and kill keep their default meaning, as in the terminal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's own pixels, sent row span by row span: a blinking cursor
+    // then costs a few hundred bytes, not a frame through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
+      return false;
+    }
+    WindowPlace where = place ? *place : defaultPlace();
+    window = SDL_CreateWindow(title.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                              place ? where.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), where.width,
+                              where.height, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+      std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
+    if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_StartTextInput();
+    pending.clear();
+    closedByUser = false;
+    hidden = false;
+    haveModel = false;
+    mustRedraw = true;
+    return true;
+  }
+
+  double now() override { return localSecondsSinceMidnight(); }
+
+  void idle(double maxSeconds) override {
+    if (restHook) restHook();
+    double deadline = steadySeconds() + std::max(0.0, maxSeconds);
+    for (;;) {
+      redrawIfDue();
+      double t = steadySeconds();
+      double wait = deadline - t;
+      // A window that cannot be seen holds the program until it is back.
+      if (wait <= 0 && !hidden) return;
+      bool got = false;
+      SDL_Event event;
+      if (hidden) {
+        got = SDL_WaitEvent(&event) == 1;
+      } else {
+        if (haveModel) wait = std::min(wait, nextPhaseChange(t, blinking, cursor) - t);
+        int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
+        got = SDL_WaitEventTimeout(&event, ms) == 1;
+      }
+      if (!got) continue;
+      std::size_t before = pending.size();
+      handle(event);
+      drainEvents();
+      if (pending.size() != before) return;
+    }
+  }
+
+  void fetchKeys(std::deque<std::string> &queue) override {
+    drainEvents();
+    for (std::string &key : pending) queue.push_back(std::move(key));
+    pending.clear();
+  }
+
+  void present(const ScreenModel &model) override {
+    if (!haveModel || !sameScreen(model, lastModel)) {
+      lastModel = model;
+      haveModel = true;
+      blinking = anyBlinking(model);
+      cursor = cursorShown(model);
+      modelChanged = true;
+    }
+    redrawIfDue();
+  }
+
+  void startTone(double frequency, double seconds) override { audio::startTone(frequency, seconds); }
+  void stopTone() override { audio::stopTone(); }
+  void bell() override { audio::playAlert(); }
+  bool monochrome() override { return false; }
+
+  void shutdown(const ScreenModel &, const std::string &report) override {
+    close();
+    if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+    if (closedByUser) std::fprintf(stderr, "The window was closed.\n");
+  }
+
+  WindowPlace place() const {
+    WindowPlace where;
+    if (window == nullptr) return where;
+    SDL_GetWindowPosition(window, &where.x, &where.y);
+    SDL_GetWindowSize(window, &where.width, &where.height);
+    where.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return where;
+  }
+
+  bool closed() const { return closedByUser; }
+  void setHook(std::function<void()> hook) { restHook = std::move(hook); }
+
+  std::vector<std::uint32_t> readBack(int &width, int &height) {
+    std::vector<std::uint32_t> out;
+    width = height = 0;
+    SDL_Surface *surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (surface == nullptr) return out;
+    width = surface->w;
+    height = surface->h;
+    out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    int bytes = surface->format->BytesPerPixel;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < height; ++y) {
+      const Uint8 *line =
+          static_cast<const Uint8 *>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+      for (int x = 0; x < width; ++x) {
+        Uint32 value = 0;
+        std::memcpy(&value, line + static_cast<std::ptrdiff_t>(x) * bytes, static_cast<std::size_t>(bytes));
+        Uint8 r = 0;
+        Uint8 g = 0;
+        Uint8 b = 0;
+        SDL_GetRGB(value, surface->format, &r, &g, &b);
+        out.push_back((static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | b);
+      }
+    }
+    SDL_UnlockSurface(surface);
+    return out;
+  }
+
+ private:
+  WindowPlace defaultPlace() const {
+    SDL_Rect desk{0, 0, RASTER_WIDTH * 2 + DESKTOP_MARGIN, RASTER_HEIGHT * 2 + DESKTOP_MARGIN};
+    SDL_GetDisplayUsableBounds(0, &desk);
+    int scale = std::max(
+        1, std::min((desk.w - DESKTOP_MARGIN) / RASTER_WIDTH, (desk.h - DESKTOP_MARGIN) / RASTER_HEIGHT));
+    return WindowPlace{0, 0, RASTER_WIDTH * scale, RASTER_HEIGHT * scale, false};
+  }
+
+  void close() {
+    if (window == nullptr) return;
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    window = nullptr;
+    drawnOn = nullptr;
+  }
+
+  void drainEvents() {
+    if (window == nullptr) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) handle(event);
+  }
+
+  void handle(const SDL_Event &event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        endByClosing();
+      case SDL_KEYDOWN: {
+        SDL_Keycode key = event.key.keysym.sym;
+        auto modifiers = static_cast<Uint16>(event.key.keysym.mod);
+        if (isFullScreenToggle(key, modifiers)) {
+          if (event.key.repeat == 0) toggleFullScreen();
+          return;
+        }
+        std::string keyString = keyStringOfPress(key, modifiers);
+        if (!keyString.empty() && pending.size() < PENDING_LIMIT) pending.push_back(keyString);
+        return;
+      }
+      case SDL_TEXTINPUT:
+        for (char ch : typedCharacters(event.text.text)) {
+          if (pending.size() < PENDING_LIMIT) pending.emplace_back(1, ch);
+        }
+        return;
+      case SDL_WINDOWEVENT:
+        windowEvent(event.window.event);
+        return;
+      default:
+        return;
+    }
+  }
+
+  void windowEvent(Uint8 what) {
+    switch (what) {
+      case SDL_WINDOWEVENT_CLOSE:
+        endByClosing();
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        hidden = true;
+        return;
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        hidden = false;
+        mustRedraw = true;
+        return;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        mustRedraw = true;
+        return;
+      default:
+        return;
+    }
+  }
+
+  [[noreturn]] void endByClosing() {
+    closedByUser = true;
+    throw ProgramEnded{1, ""};
+  }
+
+  void toggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    mustRedraw = true;
+  }
+
+  // The phases as this screen shows them: without blinking cells or a
+  // visible cursor, the clock changes nothing.
+  Phases shownPhases() const {
+    Phases now = phasesAt(steadySeconds());
+    return Phases{blinking && now.blinkHidden, cursor && now.cursorOn};
+  }
+
+  // Draws the cells whose look changed straight into the window's surface
+  // and sends only the rows they are in.
+  void redrawIfDue() {
+    if (!haveModel || window == nullptr || hidden) return;
+    Phases phases = shownPhases();
+    if (!mustRedraw && !modelChanged && phases == drawnPhases) return;
+    SDL_Surface *surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    bool whole = mustRedraw || surface != drawnOn || surface->w != drawnWidth || surface->h != drawnHeight;
+    drawnOn = surface;
+    drawnWidth = surface->w;
+    drawnHeight = surface->h;
+    drawnPhases = phases;
+    modelChanged = false;
+    mustRedraw = false;
+    pixels.resize(static_cast<std::size_t>(RASTER_WIDTH) * RASTER_HEIGHT);
+    Placement at = placeRaster(surface->w, surface->h);
+    for (int color = 0; color < 16; ++color) {
+      std::uint32_t rgb = pcColor(color);
+      mapped[color] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                 static_cast<Uint8>(rgb));
+    }
+    std::vector<SDL_Rect> changed;
+    SDL_LockSurface(surface);
+    if (whole) std::memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * surface->h);
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+      int first = -1;
+      int last = -1;
+      for (int c = 0; c < SCREEN_COLS; ++c) {
+        CellLook look = lookOf(lastModel, phases, r, c);
+        if (!whole && shadow[r][c] == look) continue;
+        shadow[r][c] = look;
+        rasterizeCell(look, r, c, pixels);
+        if (first < 0) first = c;
+        last = c;
+      }
+      if (first < 0) continue;
+      copyScaled(surface, at, first * FONT_WIDTH, r * FONT_HEIGHT, (last - first + 1) * FONT_WIDTH);
+      changed.push_back(SDL_Rect{at.x + first * FONT_WIDTH * at.scale, at.y + r * FONT_HEIGHT * at.scale,
+                                 (last - first + 1) * FONT_WIDTH * at.scale, FONT_HEIGHT * at.scale});
+    }
+    SDL_UnlockSurface(surface);
+    if (whole) {
+      SDL_UpdateWindowSurface(window);
+    } else if (!changed.empty()) {
+      SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    }
+  }
+
+  // A span of one text row of the raster, each dot as a scale x scale block.
+  void copyScaled(SDL_Surface *surface, const Placement &at, int x0, int y0, int width) {
+    int bytes = surface->format->BytesPerPixel;
+    for (int y = y0; y < y0 + FONT_HEIGHT; ++y) {
+      const std::uint8_t *source = &pixels[static_cast<std::size_t>(y) * RASTER_WIDTH];
+      for (int repeat = 0; repeat < at.scale; ++repeat) {
+        Uint8 *line = static_cast<Uint8 *>(surface->pixels) +
+                      static_cast<std::ptrdiff_t>(at.y + y * at.scale + repeat) * surface->pitch;
+        for (int x = x0; x < x0 + width; ++x) {
+          Uint32 value = mapped[source[x]];
+          Uint8 *out = line + static_cast<std::ptrdiff_t>(at.x + x * at.scale) * bytes;
+          for (int k = 0; k < at.scale; ++k, out += bytes)
+            std::memcpy(out, &value, static_cast<std::size_t>(bytes));
+        }
+      }
+    }
+  }
+
+  SDL_Window *window = nullptr;
+  std::vector<std::uint8_t> pixels;  // the raster in PC colours
+  CellLook shadow[SCREEN_ROWS][SCREEN_COLS];
+  Uint32 mapped[16] = {};
+  const SDL_Surface *drawnOn = nullptr;
+  int drawnWidth = 0;
+  int drawnHeight = 0;
+  ScreenModel lastModel;
+  bool haveModel = false;
+  bool modelChanged = false;
+  bool blinking = false;
+  bool cursor = false;
+  bool mustRedraw = true;
+  Phases drawnPhases;
+  bool hidden = false;
+  bool closedByUser = false;
+  std::deque<std::string> pending;
+  std::function<void()> restHook;
+};
+
+WindowBackend &instance() {
+  static WindowBackend backend;
+  return backend;
+}
+
+}  // namespace
+
+bool openWindow(const std::string &title, const std::optional<WindowPlace> &place) {
+  return instance().open(title, place);
+}
+
+Backend &windowBackend() { return instance(); }
+
+WindowPlace currentPlace() { return instance().place(); }
+
+bool windowWasClosed() { return instance().closed(); }
+
+void setRestHook(std::function<void()> hook) { instance().setHook(std::move(hook)); }
+
+std::vector<std::uint32_t> readWindowPixels(int &width, int &height) {
+  return instance().readBack(width, height);
+}
+
+}  // namespace console::window
