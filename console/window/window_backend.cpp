@@ -125,6 +125,7 @@ class WindowBackend final : public Backend {
 
   bool closed() const { return closedByUser; }
   void setHook(std::function<void()> hook) { restHook = std::move(hook); }
+  void setClock(std::function<double()> clock) { phaseClock = std::move(clock); }
 
   std::vector<std::uint32_t> readBack(int &width, int &height) {
     std::vector<std::uint32_t> out;
@@ -241,7 +242,7 @@ class WindowBackend final : public Backend {
   // The phases as this screen shows them: without blinking cells or a
   // visible cursor, the clock changes nothing.
   Phases shownPhases() const {
-    Phases now = phasesAt(steadySeconds());
+    Phases now = phasesAt(phaseClock ? phaseClock() : steadySeconds());
     return Phases{blinking && now.blinkHidden, cursor && now.cursorOn};
   }
 
@@ -330,6 +331,7 @@ class WindowBackend final : public Backend {
   bool closedByUser = false;
   std::deque<std::string> pending;
   std::function<void()> restHook;
+  std::function<double()> phaseClock;
 };
 
 WindowBackend &instance() {
@@ -350,6 +352,8 @@ WindowPlace currentPlace() { return instance().place(); }
 bool windowWasClosed() { return instance().closed(); }
 
 void setRestHook(std::function<void()> hook) { instance().setHook(std::move(hook)); }
+
+void setPhaseClock(std::function<double()> clock) { instance().setClock(std::move(clock)); }
 
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height) {
   return instance().readBack(width, height);

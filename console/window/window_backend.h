@@ -31,6 +31,10 @@ bool windowWasClosed();
 // waits for events (a script pushes its events into SDL's queue here).
 void setRestHook(std::function<void()> hook);
 
+// For tests: the steady clock (seconds) that the blink and cursor phases
+// follow; an empty function restores the real one.
+void setPhaseClock(std::function<double()> clock);
+
 // For tests: the picture the window shows now, read back from the renderer
 // (0xRRGGBB, rows top to bottom).
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height);
