@@ -18,6 +18,9 @@ namespace {
 
 // Keys read ahead while the program is busy; the console keeps at most 15.
 constexpr std::size_t PENDING_LIMIT = 64;
+// How long "no input" stays true without asking SDL again: each look costs
+// a round of reading from the display server.
+constexpr double RECHECK_SECONDS = 0.001;
 // Room left on the desktop for the window's frame and the desktop's panels.
 constexpr int DESKTOP_MARGIN = 64;
 
@@ -78,7 +81,11 @@ class WindowBackend final : public Backend {
         int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
         got = SDL_WaitEventTimeout(&event, ms) == 1;
       }
-      if (!got) continue;
+      if (!got) {
+        quietSince = steadySeconds();
+        continue;
+      }
+      quietSince = -1.0;
       std::size_t before = pending.size();
       handle(event);
       drainEvents();
@@ -87,7 +94,8 @@ class WindowBackend final : public Backend {
   }
 
   void fetchKeys(std::deque<std::string> &queue) override {
-    drainEvents();
+    // A key arriving since the last empty look wakes the next rest at once.
+    if (steadySeconds() - quietSince >= RECHECK_SECONDS) drainEvents();
     for (std::string &key : pending) queue.push_back(std::move(key));
     pending.clear();
   }
@@ -330,6 +338,7 @@ class WindowBackend final : public Backend {
   bool hidden = false;
   bool closedByUser = false;
   std::deque<std::string> pending;
+  double quietSince = -1.0;  // when SDL's queue was last found empty
   std::function<void()> restHook;
   std::function<double()> phaseClock;
 };
