@@ -31,12 +31,9 @@ double nextPhaseChange(double seconds, bool blinking, bool cursor) {
 }
 
 bool anyBlinking(const ScreenModel &model) {
-  for (const auto &row : model.cells) {
-    for (const Cell &cell : row) {
-      if (cell.fg >= BLINK_BIT) return true;
-    }
-  }
-  return false;
+  const Cell *first = &model.cells[0][0];
+  return std::any_of(first, first + SCREEN_ROWS * SCREEN_COLS,
+                     [](const Cell &cell) { return cell.fg >= BLINK_BIT; });
 }
 
 bool cursorShown(const ScreenModel &model) {

@@ -250,8 +250,8 @@ class WindowBackend final : public Backend {
   // The phases as this screen shows them: without blinking cells or a
   // visible cursor, the clock changes nothing.
   Phases shownPhases() const {
-    Phases now = phasesAt(phaseClock ? phaseClock() : steadySeconds());
-    return Phases{blinking && now.blinkHidden, cursor && now.cursorOn};
+    Phases phases = phasesAt(phaseClock ? phaseClock() : steadySeconds());
+    return Phases{blinking && phases.blinkHidden, cursor && phases.cursorOn};
   }
 
   // Draws the cells whose look changed straight into the window's surface
@@ -344,8 +344,8 @@ class WindowBackend final : public Backend {
 };
 
 WindowBackend &instance() {
-  static WindowBackend backend;
-  return backend;
+  static WindowBackend window;
+  return window;
 }
 
 }  // namespace

@@ -152,6 +152,32 @@ TEST_F(WindowKeys, ARestEndsWhenAKeyArrivesAndLeavesTheKeyForTheNextFetch) {
   EXPECT_TRUE(fetched().empty());
 }
 
+Uint32 pushRestored(Uint32, void *) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_RESTORED;
+  SDL_PushEvent(&event);
+  return 0;
+}
+
+TEST_F(WindowKeys, AMinimisedWindowHoldsTheProgramUntilItIsBack) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+  console::window::setRestHook([] {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&event);
+    SDL_AddTimer(300, pushRestored, nullptr);
+  });
+  auto start = std::chrono::steady_clock::now();
+  console::window::windowBackend().idle(0.01);
+  double rested = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  console::window::setRestHook({});
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
+  EXPECT_GE(rested, 0.25) << "the rest ended while the window was minimised";
+  EXPECT_LT(rested, 5.0);
+}
+
 TEST_F(WindowKeys, ClosingTheWindowEndsTheProgram) {
   SDL_Event event{};
   event.type = SDL_QUIT;
