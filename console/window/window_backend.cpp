@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
 #include "console/audio/audio.h"
+#include "console/quiet_stderr.h"
 #include "console/wall_clock.h"
 #include "console/window/text_raster.h"
 #include "console/window/window_keys.h"
@@ -24,6 +26,17 @@ constexpr double RECHECK_SECONDS = 0.001;
 // Room left on the desktop for the window's frame and the desktop's panels.
 constexpr int DESKTOP_MARGIN = 64;
 
+// SDL falls back to drivers that show nothing when it finds no display;
+// a window nobody can see is only wanted when asked for by name (tests).
+bool onADisplay() {
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char *asked = std::getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && name == asked;
+}
+
 bool sameScreen(const ScreenModel &a, const ScreenModel &b) {
   return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorRow == b.cursorRow &&
          a.cursorCol == b.cursorCol && a.cursorVisible == b.cursorVisible;
@@ -37,8 +50,18 @@ class WindowBackend final : public Backend {
     // The window's own pixels, sent row span by row span: a blinking cursor
     // then costs a few hundred bytes, not a frame through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+      QuietStderr quiet;
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
       std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
+      return false;
+    }
+    if (!onADisplay()) {
+      std::fprintf(stderr, "Cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY is not set).\n");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
     WindowPlace where = place ? *place : defaultPlace();
