@@ -6,7 +6,6 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/journal.h"
-#include "console/terminal/terminal.h"
 
 #ifndef TWF_VERSION
 #define TWF_VERSION "0"
@@ -42,7 +41,7 @@ bool journalRequested(const CommandLine &line) {
 }
 
 int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::function<void()> &body,
-                  const JournalHooks &hooks) {
+                  const JournalHooks &hooks, const DisplayRunner &display) {
   if (line.has("--record") && line.has("--replay"))
     return usage(info, "--record and --replay exclude each other");
   if (!line.has("--replay") && (line.has("--speed") || line.has("--check")))
@@ -53,7 +52,7 @@ int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::f
       std::fprintf(stderr, "%s: %s\n", info.name.c_str(), message.c_str());
       return 1;
     }
-    int status = console::terminal::runInTerminal([&] { journal::recordRun(body); });
+    int status = display([&] { journal::recordRun(body); });
     journal::stop();
     return status;
   }
@@ -69,7 +68,7 @@ int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::f
   }
   journal::setObserver(hooks.observe);
   if (options.paced) {
-    return console::terminal::runInTerminal([&] {
+    return display([&] {
       journal::ReplayOutcome outcome = journal::replayRun(body);
       journal::endWithMessage(outcome.exitStatus, outcome.message);
     });

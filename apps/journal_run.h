@@ -16,13 +16,18 @@ struct JournalHooks {
   std::function<std::string()> summary;       // lines for --check, each ended by "\n"
 };
 
+// Runs a program body on the display the command line chose (terminal or
+// window) and returns the exit status.
+using DisplayRunner = std::function<int(const std::function<void()> &body)>;
+
 std::vector<OptionSpec> journalOptions();
 bool journalRequested(const CommandLine &line);
 
-// Runs body as programMain would, recording or replaying as the line asks.
+// Runs body as programMain would, recording or replaying as the line asks;
+// a recorded or watched run shows on display, --check runs headless.
 // The exit status of --check is 0 when the replay ran to the recording's
 // end in step with it.
 int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::function<void()> &body,
-                  const JournalHooks &hooks);
+                  const JournalHooks &hooks, const DisplayRunner &display);
 
 }  // namespace twf

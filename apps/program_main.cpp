@@ -2,6 +2,7 @@
 
 #include "apps/data_places.h"
 #include "console/terminal/terminal.h"
+#include "console/window/window.h"
 
 namespace twf {
 
@@ -12,8 +13,10 @@ int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::ve
   DataPlaces places = decideDataPlaces(placeInputsFromEnvironment());
   ProgramInfo described = info;
   described.files = describeDataPlaces(places);
+  std::vector<OptionSpec> all = options;
+  all.push_back({"--window", "", "play in a window of its own instead of the terminal"});
   CommandLine line;
-  switch (parseCommandLine(argc, argv, described, options, line)) {
+  switch (parseCommandLine(argc, argv, described, all, line)) {
     case ParseOutcome::ExitSuccess:
       return 0;
     case ParseOutcome::ExitUsage:
@@ -25,10 +28,14 @@ int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::ve
   // scratch copy: the player's directory is left as it is.
   if (!line.has("--replay")) preparePlayerDirectory(places);
   useDataPlaces(places);
+  bool inWindow = line.has("--window") || console::window::windowRequested();
+  DisplayRunner display = [&](const std::function<void()> &run) {
+    return inWindow ? console::window::runInWindow(run, info.name) : console::terminal::runInTerminal(run);
+  };
   if (journal != nullptr && journalRequested(line))
     return runJournalled(
-        line, info, [&] { body(line); }, *journal);
-  return console::terminal::runInTerminal([&] { body(line); });
+        line, info, [&] { body(line); }, *journal, display);
+  return display([&] { body(line); });
 }
 
 }  // namespace

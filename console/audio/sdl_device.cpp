@@ -14,10 +14,13 @@
 
 #include "console/audio/audio.h"
 #include "console/audio/square_voice.h"
+#include "console/quiet_stderr.h"
 
 namespace console::audio {
 
 namespace {
+
+using console::QuietStderr;
 
 constexpr int WANTED_RATE = 44100;
 constexpr int WANTED_BUFFER = 512;      // about 12 ms: short enough for a tick
@@ -40,31 +43,6 @@ void fillBuffer(void *, Uint8 *stream, int length) {
 }
 
 void discardLog(void *, int, SDL_LogPriority, const char *) {}
-
-// Audio libraries report missing hardware on stderr, which would land on
-// the game's screen; nothing they say there is for the player.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0) return;
-    saved_ = dup(STDERR_FILENO);
-    if (saved_ >= 0) dup2(null, STDERR_FILENO);
-    close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr &) = delete;
-  QuietStderr &operator=(const QuietStderr &) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // Threads inherit the signal mask of their creator: with every
 // asynchronous signal blocked while SDL starts its threads, signals such as

@@ -22,6 +22,7 @@
 #include "console/terminal/key_decoding.h"
 #include "console/terminal/palette.h"
 #include "console/terminal/restore_on_signal.h"
+#include "console/wall_clock.h"
 
 namespace console::terminal {
 namespace {
@@ -58,11 +59,7 @@ void stopWatchingWindowChanges() { ::sigaction(SIGWINCH, &cursesWinch, nullptr);
 
 enum class Colors { None, Ansi8, Ansi16, Xterm256, Direct };
 
-double monotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+double monotonicSeconds() { return steadySeconds(); }
 
 bool blinkHiddenAt(double monotonic) {
   return static_cast<long long>(std::floor(monotonic / BLINK_PHASE_SECONDS)) % 2 == 1;
@@ -161,14 +158,7 @@ class TerminalBackend final : public Backend {
     return true;
   }
 
-  double now() override {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-           static_cast<double>(ts.tv_nsec) / 1e9;
-  }
+  double now() override { return localSecondsSinceMidnight(); }
 
   void idle(double maxSeconds) override {
     double deadline = monotonicSeconds() + std::max(0.0, maxSeconds);

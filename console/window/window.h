@@ -1,0 +1,22 @@
+// Runs a program's body in a window of its own: the 80x25 screen drawn with
+// the VGA font and colours (SDL2), for players outside a terminal.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace console::window {
+
+// The environment variable that asks for the window (any value but "" and
+// "0"). A program handing over to another sets it to the window's place,
+// "WIDTHxHEIGHT+X+Y" with ",full" when full screen, so that the next one
+// opens its window the same way.
+inline constexpr const char *WINDOW_VARIABLE = "TWF_WINDOW";
+
+bool windowRequested();
+
+// Returns the process exit status (or does not return when the body hands
+// over to another program).
+int runInWindow(const std::function<void()> &body, const std::string &title);
+
+}  // namespace console::window

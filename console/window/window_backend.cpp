@@ -1,0 +1,307 @@
+#include "console/window/window_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "console/audio/audio.h"
+#include "console/quiet_stderr.h"
+#include "console/wall_clock.h"
+#include "console/window/surface_drawing.h"
+#include "console/window/text_raster.h"
+#include "console/window/window_keys.h"
+
+namespace console::window {
+namespace {
+
+// Keys read ahead while the program is busy; the console keeps at most 15.
+constexpr std::size_t PENDING_LIMIT = 64;
+// How long "no input" stays true without asking SDL again: each look costs
+// a round of reading from the display server.
+constexpr double RECHECK_SECONDS = 0.001;
+// Room left on the desktop for the window's frame and the desktop's panels.
+constexpr int DESKTOP_MARGIN = 64;
+
+// SDL falls back to drivers that show nothing when it finds no display;
+// a window nobody can see is only wanted when asked for by name (tests).
+bool onADisplay() {
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char *asked = std::getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && name == asked;
+}
+
+bool sameScreen(const ScreenModel &a, const ScreenModel &b) {
+  return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorRow == b.cursorRow &&
+         a.cursorCol == b.cursorCol && a.cursorVisible == b.cursorVisible;
+}
+
+class WindowBackend final : public Backend {
+ public:
+  bool open(const std::string &title, const std::optional<WindowPlace> &place) {
+    // Ctrl+C and kill keep their default meaning, as in the terminal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's own pixels (see surface_drawing.h), not a frame through
+    // OpenGL for every blink of the cursor.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int started = 0;
+    {
+      QuietStderr quiet;
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
+      std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
+      return false;
+    }
+    if (!onADisplay()) {
+      std::fprintf(stderr, "Cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY is not set).\n");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+    WindowPlace where = place ? *place : defaultPlace();
+    window = SDL_CreateWindow(title.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                              place ? where.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), where.width,
+                              where.height, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+      std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
+    if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_StartTextInput();
+    pending.clear();
+    closedByUser = false;
+    hidden = false;
+    haveModel = false;
+    mustRedraw = true;
+    return true;
+  }
+
+  double now() override { return localSecondsSinceMidnight(); }
+
+  void idle(double maxSeconds) override {
+    if (restHook) restHook();
+    double deadline = steadySeconds() + std::max(0.0, maxSeconds);
+    for (;;) {
+      redrawIfDue();
+      double t = steadySeconds();
+      double wait = deadline - t;
+      // A window that cannot be seen holds the program until it is back.
+      if (wait <= 0 && !hidden) return;
+      bool got = false;
+      SDL_Event event;
+      if (hidden) {
+        got = SDL_WaitEvent(&event) == 1;
+      } else {
+        if (haveModel) wait = std::min(wait, nextPhaseChange(t, blinking, cursor) - t);
+        int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
+        got = SDL_WaitEventTimeout(&event, ms) == 1;
+      }
+      if (!got) {
+        quietSince = steadySeconds();
+        continue;
+      }
+      quietSince = -1.0;
+      std::size_t before = pending.size();
+      handle(event);
+      drainEvents();
+      if (pending.size() != before) return;
+    }
+  }
+
+  void fetchKeys(std::deque<std::string> &queue) override {
+    // A key arriving since the last empty look wakes the next rest at once.
+    if (steadySeconds() - quietSince >= RECHECK_SECONDS) drainEvents();
+    for (std::string &key : pending) queue.push_back(std::move(key));
+    pending.clear();
+  }
+
+  void present(const ScreenModel &model) override {
+    if (!haveModel || !sameScreen(model, lastModel)) {
+      lastModel = model;
+      haveModel = true;
+      blinking = anyBlinking(model);
+      cursor = cursorShown(model);
+      modelChanged = true;
+    }
+    redrawIfDue();
+  }
+
+  void startTone(double frequency, double seconds) override { audio::startTone(frequency, seconds); }
+  void stopTone() override { audio::stopTone(); }
+  void bell() override { audio::playAlert(); }
+  bool monochrome() override { return false; }
+
+  void shutdown(const ScreenModel &, const std::string &report) override {
+    close();
+    if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+    if (closedByUser) std::fprintf(stderr, "The window was closed.\n");
+  }
+
+  WindowPlace place() const {
+    WindowPlace where;
+    if (window == nullptr) return where;
+    SDL_GetWindowPosition(window, &where.x, &where.y);
+    SDL_GetWindowSize(window, &where.width, &where.height);
+    where.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return where;
+  }
+
+  bool closed() const { return closedByUser; }
+  SDL_Window *sdlWindow() const { return window; }
+  void setHook(std::function<void()> hook) { restHook = std::move(hook); }
+  void setClock(std::function<double()> clock) { phaseClock = std::move(clock); }
+
+ private:
+  WindowPlace defaultPlace() const {
+    SDL_Rect desk{0, 0, RASTER_WIDTH * 2 + DESKTOP_MARGIN, RASTER_HEIGHT * 2 + DESKTOP_MARGIN};
+    SDL_GetDisplayUsableBounds(0, &desk);
+    int scale = std::max(
+        1, std::min((desk.w - DESKTOP_MARGIN) / RASTER_WIDTH, (desk.h - DESKTOP_MARGIN) / RASTER_HEIGHT));
+    return WindowPlace{0, 0, RASTER_WIDTH * scale, RASTER_HEIGHT * scale, false};
+  }
+
+  void close() {
+    if (window == nullptr) return;
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    window = nullptr;
+    drawing.forget();
+  }
+
+  void drainEvents() {
+    if (window == nullptr) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) handle(event);
+  }
+
+  void handle(const SDL_Event &event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        endByClosing();
+      case SDL_KEYDOWN: {
+        SDL_Keycode key = event.key.keysym.sym;
+        auto modifiers = static_cast<Uint16>(event.key.keysym.mod);
+        if (isFullScreenToggle(key, modifiers)) {
+          if (event.key.repeat == 0) toggleFullScreen();
+          return;
+        }
+        std::string keyString = keyStringOfPress(key, modifiers);
+        if (!keyString.empty() && pending.size() < PENDING_LIMIT) pending.push_back(keyString);
+        return;
+      }
+      case SDL_TEXTINPUT:
+        for (char ch : typedCharacters(event.text.text)) {
+          if (pending.size() < PENDING_LIMIT) pending.emplace_back(1, ch);
+        }
+        return;
+      case SDL_WINDOWEVENT:
+        windowEvent(event.window.event);
+        return;
+      default:
+        return;
+    }
+  }
+
+  void windowEvent(Uint8 what) {
+    switch (what) {
+      case SDL_WINDOWEVENT_CLOSE:
+        endByClosing();
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        hidden = true;
+        return;
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        hidden = false;
+        mustRedraw = true;
+        return;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        mustRedraw = true;
+        return;
+      default:
+        return;
+    }
+  }
+
+  [[noreturn]] void endByClosing() {
+    closedByUser = true;
+    throw ProgramEnded{1, ""};
+  }
+
+  void toggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    mustRedraw = true;
+  }
+
+  // The phases as this screen shows them: without blinking cells or a
+  // visible cursor, the clock changes nothing.
+  Phases shownPhases() const {
+    Phases phases = phasesAt(phaseClock ? phaseClock() : steadySeconds());
+    return Phases{blinking && phases.blinkHidden, cursor && phases.cursorOn};
+  }
+
+  void redrawIfDue() {
+    if (!haveModel || window == nullptr || hidden) return;
+    Phases phases = shownPhases();
+    if (!mustRedraw && !modelChanged && phases == drawnPhases) return;
+    drawing.draw(window, lastModel, phases, mustRedraw);
+    drawnPhases = phases;
+    modelChanged = false;
+    mustRedraw = false;
+  }
+
+  SDL_Window *window = nullptr;
+  SurfaceDrawing drawing;
+  ScreenModel lastModel;
+  bool haveModel = false;
+  bool modelChanged = false;
+  bool blinking = false;
+  bool cursor = false;
+  bool mustRedraw = true;
+  Phases drawnPhases;
+  bool hidden = false;
+  bool closedByUser = false;
+  std::deque<std::string> pending;
+  double quietSince = -1.0;  // when SDL's queue was last found empty
+  std::function<void()> restHook;
+  std::function<double()> phaseClock;
+};
+
+WindowBackend &instance() {
+  static WindowBackend window;
+  return window;
+}
+
+}  // namespace
+
+bool openWindow(const std::string &title, const std::optional<WindowPlace> &place) {
+  return instance().open(title, place);
+}
+
+Backend &windowBackend() { return instance(); }
+
+WindowPlace currentPlace() { return instance().place(); }
+
+bool windowWasClosed() { return instance().closed(); }
+
+void setRestHook(std::function<void()> hook) { instance().setHook(std::move(hook)); }
+
+void setPhaseClock(std::function<double()> clock) { instance().setClock(std::move(clock)); }
+
+std::vector<std::uint32_t> readWindowPixels(int &width, int &height) {
+  return readSurfacePixels(instance().sdlWindow(), width, height);
+}
+
+}  // namespace console::window

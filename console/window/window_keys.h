@@ -1,0 +1,25 @@
+// SDL keyboard events as the console's key strings: one character, or "\0"
+// followed by a PC scan code, as the terminal backend delivers them.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <string>
+
+namespace console::window {
+
+// The key string of a key press that has one of its own (arrows, F1-F10,
+// Shift+F1-F10, Home, End, Ctrl+Home, Ctrl+End, PgUp, PgDn, Insert, Del,
+// Enter, Esc, Tab, Shift+Tab, Backspace, the keypad without Num Lock); ""
+// for the rest. Printable characters come from text input instead, so that
+// the keyboard layout is honoured.
+std::string keyStringOfPress(SDL_Keycode key, Uint16 modifiers);
+
+// The key strings of SDL text input (UTF-8): each character that code page
+// 437 has, control codes excepted, as its one byte.
+std::string typedCharacters(const char *utf8);
+
+// Alt+Enter: the window's own key, never passed to the program.
+bool isFullScreenToggle(SDL_Keycode key, Uint16 modifiers);
+
+}  // namespace console::window
