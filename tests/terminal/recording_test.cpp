@@ -64,6 +64,7 @@ struct RecordingDir {
   std::unique_ptr<PtyChild> startRecording() const {
     PtyOptions options;
     options.directory = dir.path();
+    options.env.emplace_back("TARNWICKFELL_DIR", dir.path());
     options.arguments = {"--record", recording};
     auto child = std::make_unique<PtyChild>(program("twfgame"), options);
     EXPECT_TRUE(child->waitForScreen(MENU_PROMPT)) << child->screen().text() << child->errors();
