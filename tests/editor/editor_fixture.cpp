@@ -96,6 +96,7 @@ bool EditorTest::runUntilOutOfKeys() {
     return false;
   } catch (const console::ProgramEnded &end) {
     nextProgram = end.nextProgram;
+    exitStatus = end.exitStatus;
     return true;
   }
 }

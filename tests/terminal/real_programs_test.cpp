@@ -199,10 +199,12 @@ struct RefusedWrite {
   const char *name;
   const char *file;
   void (*steps)(PtyChild &);
+  bool errorScreen;  // the program ends on the error screen
 };
 
-// A play directory that refuses writes: every save shows the error screen,
-// the program ends, and the file it meant to replace is as it was.
+// A play directory that refuses writes: the game's saves show the error
+// screen and end the program failing; the editor says why on its command
+// line and goes on. The file each meant to replace is as it was.
 TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
   const RefusedWrite cases[] = {
       {"delay", "delay",
@@ -210,13 +212,15 @@ TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
          child.type("2");
          ASSERT_TRUE(child.waitForScreen("New delay time :.")) << child.screen().text();
          child.type("12");
-       }},
+       },
+       true},
       {"high scores erased", "high",
        [](PtyChild &child) {
          child.type("4");
          ASSERT_TRUE(child.waitForScreen("Press any other key")) << child.screen().text();
          child.type("c");
-       }},
+       },
+       true},
       {"level saved", "level1.pic",
        [](PtyChild &child) {
          enterEditor(child);
@@ -231,7 +235,16 @@ TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
          child.type("y");
          ASSERT_TRUE(child.waitForScreen("Screen Title (Enter if none)")) << child.screen().text();
          child.type("\r");
-       }},
+         ASSERT_TRUE(child.waitForScreen("Cannot save: Permission denied !!")) << child.screen().text();
+         ASSERT_TRUE(child.waitForScreen("<E>xit Creator")) << child.screen().text();
+         EXPECT_TRUE(child.screen().contains("Abuse")) << child.screen().text();
+         child.type("e");
+         ASSERT_TRUE(child.waitForScreen("Are you sure you want to exit")) << child.screen().text();
+         child.type("y");
+         ASSERT_TRUE(child.waitForScreen("Please choose 1 or 2")) << child.screen().text();
+         child.type("2");
+       },
+       false},
   };
   for (const RefusedWrite &c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,9 +262,14 @@ TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
     ::chmod(play.dir.path().c_str(), 0755);
     ASSERT_NE(status, -1) << child->screen().text();
     EXPECT_TRUE(WIFEXITED(status)) << status;
-    // The error screen stays on the user's terminal after the end.
-    EXPECT_TRUE(child->screen().contains("Error :")) << child->screen().text();
-    EXPECT_TRUE(child->screen().contains("Permission denied")) << child->screen().text();
+    if (c.errorScreen) {
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      // The error screen stays on the user's terminal after the end.
+      EXPECT_TRUE(child->screen().contains("Error :")) << child->screen().text();
+      EXPECT_TRUE(child->screen().contains("Permission denied")) << child->screen().text();
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
     EXPECT_EQ(play.dir.read(c.file), old);
     expectTerminalRestored(*child);
   }
