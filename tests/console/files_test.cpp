@@ -245,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P(Replace, KeptTest, ::testing::ValuesIn(KEPT_CASES),
 struct InPlaceCase {
   const char *name;
   mode_t fileMode;  // of "high", which holds OLD_HIGH
-  // Saves (or tries to) and returns what went wrong, or "".
+  int error;        // the console error raised, 0 for none
+  // Saves (or tries to); returns the console error number as text.
   std::function<std::string()> save;
   std::string contentsAfter;
-  int error;  // the console error raised, 0 for none
 };
 
 const std::string OLD_HIGH = "A\r\n 500\r\nB\r\n 400\r\nC\r\n 300\r\nD\r\n 200\r\nE\r\n 100\r\n";
@@ -266,9 +266,9 @@ int errorOf(const std::function<void()> &step) {
 }
 
 const InPlaceCase IN_PLACE_CASES[] = {
-    {"WritableFileIsWrittenInPlace", 0666, [] { return std::to_string(errorOf([] { saveHigh(); })); },
-     "new\r\n", 0},
-    {"FullDiskPutsTheOldContentsBack", 0666,
+    {"WritableFileIsWrittenInPlace", 0666, 0, [] { return std::to_string(errorOf([] { saveHigh(); })); },
+     "new\r\n"},
+    {"FullDiskPutsTheOldContentsBack", 0666, ERR_DISK_FULL,
      [] {
        twf::test::FileSizeLimit diskFull(OLD_HIGH.size() + 4);
        return std::to_string(errorOf([] {
@@ -277,8 +277,8 @@ const InPlaceCase IN_PLACE_CASES[] = {
          closeFile();
        }));
      },
-     OLD_HIGH, ERR_DISK_FULL},
-    {"EndingHalfWayPutsTheOldContentsBack", 0666,
+     OLD_HIGH},
+    {"EndingHalfWayPutsTheOldContentsBack", 0666, 0,
      [] {
        return std::to_string(errorOf([] {
          openOutput("high");
@@ -286,13 +286,11 @@ const InPlaceCase IN_PLACE_CASES[] = {
          endProgram();
        }));
      },
-     OLD_HIGH, 0},
-    {"ShorterContentsCutTheFile", 0666, [] { return std::to_string(errorOf([] { saveHigh(); })); }, "new\r\n",
-     0},
-    {"ReadOnlyFileIsRefused", 0444, [] { return std::to_string(errorOf([] { saveHigh(); })); }, OLD_HIGH,
-     ERR_PERMISSION_DENIED},
-    {"NewFileIsRefused", 0666, [] { return std::to_string(errorOf([] { saveHigh("delay"); })); }, OLD_HIGH,
-     ERR_PERMISSION_DENIED},
+     OLD_HIGH},
+    {"ReadOnlyFileIsRefused", 0444, ERR_PERMISSION_DENIED,
+     [] { return std::to_string(errorOf([] { saveHigh(); })); }, OLD_HIGH},
+    {"NewFileIsRefused", 0666, ERR_PERMISSION_DENIED,
+     [] { return std::to_string(errorOf([] { saveHigh("delay"); })); }, OLD_HIGH},
 };
 
 class InPlaceTest : public FilesTest, public ::testing::WithParamInterface<InPlaceCase> {};

@@ -572,23 +572,23 @@ TEST_F(FileCommandsTest, SaveWritesUnderThePath) {
 
 struct SaveFailure {
   const char *name;
-  const char *path;        // typed at "p" first; empty for none
+  const char *path;  // typed at "p" first; empty for none
+  const char *message;
+  rlim_t sizeLimit;        // a full disk after this many bytes; 0 for none
+  mode_t levelMode;        // of level2.pic when it is there
   bool asksTitle;          // the failure comes only when the file is written
   bool levelExists;        // level2.pic is there, and the save overwrites it
-  mode_t levelMode;        // of that file
   bool readOnlyDirectory;  // the play directory takes no new file
-  rlim_t sizeLimit;        // a full disk after this many bytes; 0 for none
-  const char *message;
 };
 
 const SaveFailure SAVE_FAILURES[] = {
-    {"NoSuchDirectory", "nowhere/", true, false, 0644, false, 0, "Cannot save: Path not found !!"},
-    {"TargetIsADirectory", "", false, false, 0644, false, 0, "Cannot save: Path/File access error !!"},
-    {"FullDisk", "", true, true, 0644, false, 100, "Cannot save: Disk full !!"},
-    {"FullDiskForANewLevel", "", true, false, 0644, false, 100, "Cannot save: Disk full !!"},
-    {"ReadOnlyDirectory", "", true, false, 0644, true, 0, "Cannot save: Permission denied !!"},
-    {"ReadOnlyDirectoryAndFile", "", true, true, 0444, true, 0, "Cannot save: Permission denied !!"},
-    {"ReadOnlyDirectoryAndFullDisk", "", true, true, 0644, true, 100, "Cannot save: Disk full !!"},
+    {"NoSuchDirectory", "nowhere/", "Cannot save: Path not found !!", 0, 0644, true, false, false},
+    {"TargetIsADirectory", "", "Cannot save: Path/File access error !!", 0, 0644, false, false, false},
+    {"FullDisk", "", "Cannot save: Disk full !!", 100, 0644, true, true, false},
+    {"FullDiskForANewLevel", "", "Cannot save: Disk full !!", 100, 0644, true, false, false},
+    {"ReadOnlyDirectory", "", "Cannot save: Permission denied !!", 0, 0644, true, false, true},
+    {"ReadOnlyDirectoryAndFile", "", "Cannot save: Permission denied !!", 0, 0444, true, true, true},
+    {"ReadOnlyDirectoryAndFullDisk", "", "Cannot save: Disk full !!", 100, 0644, true, true, true},
 };
 
 // Row r (1-25) of a screen dump.
@@ -707,19 +707,14 @@ TEST_F(FileCommandsTest, SaveOverAWritableFileInAReadOnlyDirectory) {
 // the level on screen and in memory as it was, editing goes on.
 struct DamagedLoad {
   const char *name;
-  int line;  // replaced (1-33); the file ends before it for "<end>"
-  const char *text;
-  const char *message;
-  int col;
+  const char *text;  // the line's new text; "<end>": the file ends before it
+  int line;          // 1-33
 };
 
 const DamagedLoad DAMAGED_LOADS[] = {
-    {"ShortFile", 12, "<end>", "File is damaged !!!", 60},
-    {"NoTitleLine", 33, "<end>", "File is damaged !!!", 60},
-    {"WordForANumber", 27, "twelve", "File is damaged !!!", 60},
-    {"PlayerOnTheStatusLine", 24, " 25 ", "File is damaged !!!", 60},
-    {"EnemyOnTheFrame", 27, " 80 ", "File is damaged !!!", 60},
-    {"EnemyOnTheLegend", 28, " 24 ", "File is damaged !!!", 60},
+    {"ShortFile", "<end>", 12},       {"NoTitleLine", "<end>", 33},
+    {"WordForANumber", "twelve", 27}, {"PlayerOnTheStatusLine", " 25 ", 24},
+    {"EnemyOnTheFrame", " 80 ", 27},  {"EnemyOnTheLegend", " 24 ", 28},
 };
 
 class DamagedLoadTest : public EditorTest, public ::testing::WithParamInterface<DamagedLoad> {};
@@ -747,9 +742,8 @@ TEST_P(DamagedLoadTest, ShowsAMessageAndKeepsTheLevel) {
   stopAfter(1.0);
   keys({KEY_ENTER});
   ASSERT_TRUE(runUntilStopped());
-  const std::string message = c.message;
-  EXPECT_EQ(shownAt(1, c.col, static_cast<int>(message.size())), message);
-  EXPECT_EQ(fgAt(1, c.col), 30);
+  EXPECT_EQ(shownAt(1, 60, 19), "File is damaged !!!");
+  EXPECT_EQ(fgAt(1, 60), 30);
   // The stop cut the message short; once more to the end of the command.
   keys({"l"});
   type("7\r");
