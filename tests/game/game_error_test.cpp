@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,22 @@ using test::KeyScript;
 const std::string MISSING_TEXT = "Level 7 does not exist on the current path.....";
 
 std::string padded(const std::string &text) { return text + std::string(80 - text.size(), ' '); }
+
+// The step shows its message for three seconds, then leaves for the
+// high-score check of the run's end.
+void expectRunEndsAfterThreeSeconds(const std::function<void()> &step) {
+  double start = hl::now();
+  Screen next = Screen::MainMenuFull;
+  try {
+    step();
+  } catch (const LeavePlay &leave) {
+    next = leave.next;
+  }
+  double elapsed = hl::now() - start;
+  EXPECT_EQ(next, Screen::EndRunScoreCheck);
+  EXPECT_GE(elapsed, 3.0 - 1 / 18.2);
+  EXPECT_LE(elapsed, 3.0 + 2 / 18.2);
+}
 
 class GameErrorTest : public GameTest {
  protected:
@@ -50,17 +67,7 @@ TEST_F(GameErrorTest, MissingLevelShowsItsMessageForThreeSecondsThenGoesOn) {
   runState.levelNumberText = "7";
   runState.selectedLevelText = "7";
   console::showCursor(true);
-  double start = hl::now();
-  Screen next = Screen::MainMenuFull;
-  try {
-    handleGameError(console::ERR_FILE_NOT_FOUND);
-  } catch (const LeavePlay &leave) {
-    next = leave.next;
-  }
-  double elapsed = hl::now() - start;
-  EXPECT_EQ(next, Screen::EndRunScoreCheck);
-  EXPECT_GE(elapsed, 3.0 - 1 / 18.2);
-  EXPECT_LE(elapsed, 3.0 + 2 / 18.2);
+  expectRunEndsAfterThreeSeconds([] { handleGameError(console::ERR_FILE_NOT_FOUND); });
   EXPECT_EQ(hl::textAt(12, 10, static_cast<int>(MISSING_TEXT.size())), MISSING_TEXT);
   EXPECT_EQ(hl::textAt(12, 1, 9), std::string(9, ' '));
   EXPECT_EQ(console::readCellColor(12, 10), 15);
@@ -176,17 +183,7 @@ TEST_P(DamagedLevelTest, ShowsTheErrorScreenForThreeSecondsThenEndsTheRun) {
   dir.write("level7.pic", c.bytes);
   runState.levelNumber = 7;
   runState.score = 0;
-  double start = hl::now();
-  Screen next = Screen::MainMenuFull;
-  try {
-    startLevel();
-  } catch (const LeavePlay &leave) {
-    next = leave.next;
-  }
-  double elapsed = hl::now() - start;
-  EXPECT_EQ(next, Screen::EndRunScoreCheck);
-  EXPECT_GE(elapsed, 3.0 - 1 / 18.2);
-  EXPECT_LE(elapsed, 3.0 + 2 / 18.2);
+  expectRunEndsAfterThreeSeconds([] { startLevel(); });
   EXPECT_EQ(hl::rowText(1), padded("Error :"));
   const std::string message = "Level 7 is damaged: " + c.reason;
   EXPECT_EQ(hl::textAt(3, 1, static_cast<int>(message.size())), message);
