@@ -767,6 +767,28 @@ INSTANTIATE_TEST_SUITE_P(Load, DamagedLoadTest, ::testing::ValuesIn(DAMAGED_LOAD
                            return std::string(param.param.name);
                          });
 
+// A name the reader cannot open as a file is no reason to end the editor.
+TEST_F(FileCommandsTest, LoadOfADirectorySaysWhyAndKeepsTheLevel) {
+  makeDirectory(dir, "level7.pic");
+  startEditor();
+  setLevel(READY_LEVEL);
+  std::string before;
+  then([&] { before = hl::screenDump(); });
+  keys({"l"});
+  type("7");
+  stopAfter(1.0);
+  keys({KEY_ENTER});
+  ASSERT_TRUE(runUntilStopped());
+  EXPECT_EQ(shownAt(1, 32, 38), "Cannot load: Path/File access error !!");
+  EXPECT_EQ(fgAt(1, 32), 30);
+  keys({"l"});
+  type("7\r");
+  EXPECT_FALSE(runUntilOutOfKeys());
+  EXPECT_EQ(hl::screenDump(), before);
+  EXPECT_EQ(editor.level.playerRow, 3);
+  EXPECT_EQ(editor.currentLevelText, "");
+}
+
 TEST_F(FileCommandsTest, LoadedTitleIsCutToSixteenCharacters) {
   dir.write("level7.pic", levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "A very long title indeed"));
   startEditor();

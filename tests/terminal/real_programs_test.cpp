@@ -195,6 +195,41 @@ TEST(RealPrograms, TheEndOfTheInputEndsTheGame) {
   expectTerminalRestored(*child);
 }
 
+// Hand-made levels in a real terminal: a title too long for the status
+// line is cut, and a damaged file ends the run with a word why, not the
+// program.
+TEST(RealPrograms, HandMadeLevelsNeitherShiftTheScreenNorEndTheGame) {
+  PlayDir play;
+  std::string level = quietLevel();
+  // From column 13 it would run past column 80 and scroll the screen.
+  level.replace(level.rfind("Abuse"), 5, "A title far too long for it" + std::string(40, '.') + "and more");
+  play.dir.write("level1.pic", level);
+  play.dir.write("level2.pic", level.substr(0, level.size() / 2));
+  auto child = startGame(play);
+  enterPlay(*child);
+  // Row 25 holds the cut title; nothing wrapped, the player is on his row.
+  EXPECT_NE(child->screen().row(25).find("A title far too "), std::string::npos) << child->screen().text();
+  EXPECT_EQ(child->screen().text().find("long for it"), std::string::npos) << child->screen().text();
+  EXPECT_EQ(child->screen().text().find("and more"), std::string::npos) << child->screen().text();
+  EXPECT_NE(child->screen().row(22).find("#"), std::string::npos) << child->screen().text();
+  child->type("\x1b");
+  ASSERT_TRUE(child->waitForScreen(MENU_PROMPT, 10.0)) << child->screen().text();
+  child->type("1");
+  ASSERT_TRUE(child->waitForScreen("Play Level Number:")) << child->screen().text();
+  child->type("2\r");  // a digit first replaces the offered number
+  ASSERT_TRUE(child->waitForScreen("Level 2 is damaged: the file ends before its 33 lines", 10.0))
+      << child->screen().text();
+  EXPECT_TRUE(child->screen().contains("Error :")) << child->screen().text();
+  ASSERT_TRUE(child->waitForScreen(MENU_PROMPT, 10.0)) << child->screen().text();
+  child->type("5");
+  ASSERT_TRUE(child->waitForScreen("Please confirm")) << child->screen().text();
+  child->type("y");
+  int status = child->waitForExit(10.0);
+  ASSERT_NE(status, -1) << child->screen().text();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  expectTerminalRestored(*child);
+}
+
 struct RefusedWrite {
   const char *name;
   const char *file;
