@@ -707,14 +707,21 @@ TEST_F(FileCommandsTest, SaveOverAWritableFileInAReadOnlyDirectory) {
 // the level on screen and in memory as it was, editing goes on.
 struct DamagedLoad {
   const char *name;
-  const char *text;  // the line's new text; "<end>": the file ends before it
-  int line;          // 1-33
+  const char *text;  // the line's new text; "<end>": the file ends before it; "<dir>": no file
+  const char *message;
+  int line;  // 1-33
+  int col;   // of the message
 };
 
 const DamagedLoad DAMAGED_LOADS[] = {
-    {"ShortFile", "<end>", 12},       {"NoTitleLine", "<end>", 33},
-    {"WordForANumber", "twelve", 27}, {"PlayerOnTheStatusLine", " 25 ", 24},
-    {"EnemyOnTheFrame", " 80 ", 27},  {"EnemyOnTheLegend", " 24 ", 28},
+    {"ShortFile", "<end>", "File is damaged !!!", 12, 60},
+    {"NoTitleLine", "<end>", "File is damaged !!!", 33, 60},
+    {"WordForANumber", "twelve", "File is damaged !!!", 27, 60},
+    {"PlayerOnTheStatusLine", " 25 ", "File is damaged !!!", 24, 60},
+    {"EnemyOnTheFrame", " 80 ", "File is damaged !!!", 27, 60},
+    {"EnemyOnTheLegend", " 24 ", "File is damaged !!!", 28, 60},
+    // A name the reader cannot open as a file is no reason to end the editor.
+    {"ADirectory", "<dir>", "Cannot load: Path/File access error !!", 0, 32},
 };
 
 class DamagedLoadTest : public EditorTest, public ::testing::WithParamInterface<DamagedLoad> {};
@@ -730,7 +737,11 @@ TEST_P(DamagedLoadTest, ShowsAMessageAndKeepsTheLevel) {
     damaged += (line == c.line ? std::string(c.text) : bytes.substr(start, end - start)) + "\r\n";
     start = end + 2;
   }
-  dir.write("level7.pic", damaged);
+  if (std::string(c.text) == "<dir>") {
+    makeDirectory(dir, "level7.pic");
+  } else {
+    dir.write("level7.pic", damaged);
+  }
   startEditor();
   setLevel(READY_LEVEL);
   editor.level.title = "Mine";
@@ -742,8 +753,9 @@ TEST_P(DamagedLoadTest, ShowsAMessageAndKeepsTheLevel) {
   stopAfter(1.0);
   keys({KEY_ENTER});
   ASSERT_TRUE(runUntilStopped());
-  EXPECT_EQ(shownAt(1, 60, 19), "File is damaged !!!");
-  EXPECT_EQ(fgAt(1, 60), 30);
+  const std::string message = c.message;
+  EXPECT_EQ(shownAt(1, c.col, static_cast<int>(message.size())), message);
+  EXPECT_EQ(fgAt(1, c.col), 30);
   // The stop cut the message short; once more to the end of the command.
   keys({"l"});
   type("7\r");
@@ -766,28 +778,6 @@ INSTANTIATE_TEST_SUITE_P(Load, DamagedLoadTest, ::testing::ValuesIn(DAMAGED_LOAD
                          [](const ::testing::TestParamInfo<DamagedLoad> &param) {
                            return std::string(param.param.name);
                          });
-
-// A name the reader cannot open as a file is no reason to end the editor.
-TEST_F(FileCommandsTest, LoadOfADirectorySaysWhyAndKeepsTheLevel) {
-  makeDirectory(dir, "level7.pic");
-  startEditor();
-  setLevel(READY_LEVEL);
-  std::string before;
-  then([&] { before = hl::screenDump(); });
-  keys({"l"});
-  type("7");
-  stopAfter(1.0);
-  keys({KEY_ENTER});
-  ASSERT_TRUE(runUntilStopped());
-  EXPECT_EQ(shownAt(1, 32, 38), "Cannot load: Path/File access error !!");
-  EXPECT_EQ(fgAt(1, 32), 30);
-  keys({"l"});
-  type("7\r");
-  EXPECT_FALSE(runUntilOutOfKeys());
-  EXPECT_EQ(hl::screenDump(), before);
-  EXPECT_EQ(editor.level.playerRow, 3);
-  EXPECT_EQ(editor.currentLevelText, "");
-}
 
 TEST_F(FileCommandsTest, LoadedTitleIsCutToSixteenCharacters) {
   dir.write("level7.pic", levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "A very long title indeed"));
