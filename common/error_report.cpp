@@ -11,6 +11,8 @@ constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr int LOOKING_UP_COLOR = 26;  // light green, blinking
 constexpr int MESSAGE_ROW = 3;
 constexpr int END_CURSOR_ROW = 10;
+// A program that ends on its error screen has failed.
+constexpr int ERROR_EXIT_STATUS = 1;
 
 void showLookingItUp() {
   console::setColor(display.textColor, 0);
@@ -68,12 +70,16 @@ std::string errorScreenMessage(int errorNumber) {
          ".  Can't find an error message for this number.";
 }
 
-void showErrorAndEnd(int errorNumber) {
+void showErrorScreen(const std::string &message) {
   console::clearScreen();
   showLookingItUp();
-  showMessage(errorScreenMessage(errorNumber));
+  showMessage(message);
+}
+
+void showErrorAndEnd(int errorNumber) {
+  showErrorScreen(errorScreenMessage(errorNumber));
   console::setCursor(END_CURSOR_ROW, 1);
-  console::endProgram();
+  console::endProgram(ERROR_EXIT_STATUS);
 }
 
 void lookUpErrorForIntro(int errorNumber) {
@@ -86,7 +92,7 @@ void lookUpErrorForIntro(int errorNumber) {
     console::writeText(std::string(79, ' ') + '\x0b');
   }
   console::setCursor(END_CURSOR_ROW, 1);
-  console::endProgram();
+  console::endProgram(ERROR_EXIT_STATUS);
 }
 
 }  // namespace twf

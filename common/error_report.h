@@ -15,13 +15,17 @@ void waitSeconds(double seconds);
 // "Error Number <n>.  Can't find an error message for this number.".
 std::string errorScreenMessage(int errorNumber);
 
-// The game's and the editor's message screen: "Error :", "Looking it
-// up....", then the message on row 3; ends the program (ProgramEnded).
+// The message screen: clears the screen, "Error :", "Looking it up....",
+// then message on row 3.
+void showErrorScreen(const std::string &message);
+
+// The game's and the editor's message screen for n; ends the program with
+// a failing exit status (ProgramEnded).
 [[noreturn]] void showErrorAndEnd(int errorNumber);
 
 // The introduction's onError: scans "errors.doc" for n (an entry numbered 0
 // supplies the text for numbers without an entry), shows it like
-// showErrorAndEnd, blanks rows 4-25 in the tile colour and ends the program.
+// showErrorAndEnd, blanks rows 4-25 in the tile colour and ends the program, failing.
 // Failures while scanning reach the console's own report, since this runs
 // inside the handler.
 [[noreturn]] void lookUpErrorForIntro(int errorNumber);

@@ -66,6 +66,18 @@ bool textIsFull() {
 
 bool isTypedCharacter(const std::string &key) { return key.size() == 1 && key[0] >= ' ' && key[0] <= 'z'; }
 
+// A title line is read back as a field: it would end at a comma, and lose a
+// leading blank or be taken as quoted text after a leading double quote.
+bool badTitleStart(char c) { return c == ' ' || c == '"'; }
+
+bool refusedInTitle(char c, int index) { return c == ',' || (index == 0 && badTitleStart(c)); }
+
+// Deleting the first character must not leave a bad one in front.
+bool deleteRefusedInTitle() {
+  const EditField &f = editFieldState;
+  return cursorIndex() == 0 && f.editText.size() > 1 && badTitleStart(f.editText[1]);
+}
+
 enum class KeyResult { Continue, Return };
 
 KeyResult handleKey(const std::string &key, const EditorRules &rules) {
@@ -101,7 +113,7 @@ KeyResult handleKey(const std::string &key, const EditorRules &rules) {
     f.cancelled = true;
     return KeyResult::Return;
   }
-  if (key == KEY_DELETE && characterUnderCursor()) {
+  if (key == KEY_DELETE && characterUnderCursor() && !(f.titleText && deleteRefusedInTitle())) {
     --charsAfterCursor;
     writeAt(f.fieldRow, f.cursorCol, f.editText.substr(cursorIndex() + 1) + " ");
     f.editText.erase(cursorIndex(), 1);
@@ -113,6 +125,7 @@ KeyResult handleKey(const std::string &key, const EditorRules &rules) {
   }
   if (f.digitsOnly && (key < "0" || key > "9")) return KeyResult::Continue;
   if (!isTypedCharacter(key)) return KeyResult::Continue;
+  if (f.titleText && refusedInTitle(key[0], cursorIndex())) return KeyResult::Continue;
   if (insertMode) {
     if (textIsFull()) return KeyResult::Continue;
     std::size_t index = std::min<std::size_t>(cursorIndex(), f.editText.size());

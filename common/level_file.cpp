@@ -7,31 +7,92 @@
 namespace twf {
 namespace {
 
-constexpr int ERR_OVERFLOW = 6;
 // The game keeps cells and counts as 16-bit whole numbers.
 constexpr double LOWEST_NUMBER = -32768;
 constexpr double HIGHEST_NUMBER = 32767;
+constexpr int NUMBER_COUNT = 9;
+constexpr int FIRST_NUMBER_LINE = LEVEL_ROWS + 2;
+constexpr int TITLE_LINE = FIRST_NUMBER_LINE + NUMBER_COUNT;
 
-// One number field, rounded half to even like an assignment to a whole
-// number. A value the game cannot hold is an overflow, not a wrapped cell.
-int readNumber(const std::string &name) {
-  double value = console::numberFromText(console::readField());
-  if (value < LOWEST_NUMBER - 0.5 || value >= HIGHEST_NUMBER + 0.5) console::raiseError(ERR_OVERFLOW, name);
+// The 33 lines as the file holds them.
+struct RawLevel {
+  std::string rows[LEVEL_ROWS + 1];  // index 1-22, whole lines
+  int numbers[NUMBER_COUNT] = {};    // lines 24-32
+  std::string title;                 // the title field
+};
+
+std::string lineText(int line) { return "line " + std::to_string(line); }
+
+// A number line holds a number and nothing else: an optional sign, digits
+// with an optional fraction, blanks after it.
+bool isNumberText(const std::string &field) {
+  std::size_t i = 0;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+  std::size_t digits = 0;
+  auto isDigit = [&](std::size_t p) { return p < field.size() && field[p] >= '0' && field[p] <= '9'; };
+  for (; isDigit(i); ++i) ++digits;
+  if (i < field.size() && field[i] == '.') {
+    for (++i; isDigit(i); ++i) ++digits;
+  }
+  if (digits == 0) return false;
+  for (; i < field.size(); ++i) {
+    if (field[i] != ' ' && field[i] != '\t') return false;
+  }
+  return true;
+}
+
+// One number line, rounded half to even like an assignment to a whole
+// number. A value the game cannot hold is damage, not a wrapped cell.
+int readNumberLine(int line) {
+  std::string field = console::readField();
+  if (!isNumberText(field)) throw LevelFileDamaged(lineText(line) + " is not a number");
+  double value = console::numberFromText(field);
+  if (value < LOWEST_NUMBER - 0.5 || value >= HIGHEST_NUMBER + 0.5)
+    throw LevelFileDamaged(lineText(line) + " is out of range");
   return static_cast<int>(console::roundHalfEven(value));
 }
 
-bool markIsRight() { return console::readField() == LEVEL_FILE_MARK; }
-
-// A reader that fails half-way closes its file, so that whatever the
-// handler does next can open another one.
-template <typename Read>
-auto closingOnError(Read read) {
+// Reads the whole file, closing it whatever happens; false when the mark
+// is wrong. emptyRowIsDamage: the game needs a first character to drop.
+bool readRawLevel(const std::string &name, RawLevel &raw, bool emptyRowIsDamage) {
+  console::openInput(name);
   try {
-    return read();
-  } catch (const console::ConsoleError &) {
-    if (console::fileIsOpen()) console::closeFile();
+    bool marked = console::readField() == LEVEL_FILE_MARK;
+    if (marked) {
+      for (int i = 1; i <= LEVEL_ROWS; ++i) {
+        raw.rows[i] = console::readLine();
+        if (emptyRowIsDamage && raw.rows[i].empty()) throw LevelFileDamaged(lineText(i + 1) + " is empty");
+      }
+      for (int n = 0; n < NUMBER_COUNT; ++n) raw.numbers[n] = readNumberLine(FIRST_NUMBER_LINE + n);
+      raw.title = console::readField();
+    }
+    console::closeFile();
+    return marked;
+  } catch (const console::ConsoleError &e) {
+    console::closeFile();
+    if (e.number == console::ERR_INPUT_PAST_END)
+      throw LevelFileDamaged("the file ends before its " + std::to_string(TITLE_LINE) + " lines");
+    throw;
+  } catch (const LevelFileDamaged &) {
+    console::closeFile();
     throw;
   }
+}
+
+// A start cell must lie on the playfield, or be an empty slot: a row of 0
+// is no enemy, and for the editor also no player.
+void checkStart(const std::string &who, int row, int col, bool emptySlotAllowed) {
+  if (emptySlotAllowed && row == 0) return;
+  if (!onPlayfield(row, col)) {
+    throw LevelFileDamaged(who + " (row " + std::to_string(row) + ", column " + std::to_string(col) +
+                           ") is off the playfield");
+  }
+}
+
+void checkStarts(const RawLevel &raw, bool playerMayBeMissing) {
+  checkStart("the player's start", raw.numbers[0], raw.numbers[1], playerMayBeMissing);
+  for (int k = 1; k <= 3; ++k)
+    checkStart("enemy " + std::to_string(k) + "'s start", raw.numbers[2 * k], raw.numbers[2 * k + 1], true);
 }
 
 void drawGlyph(int row, int col, char glyph, int color) {
@@ -57,70 +118,54 @@ void writeLevelFile(const std::string &name, const LevelData &level) {
 }
 
 PlayLevelFile readLevelFileForPlay(const std::string &name) {
-  console::openInput(name);
-  return closingOnError([&] {
-    PlayLevelFile level;
-    if (!markIsRight()) {
-      console::closeFile();
-      console::endProgram();
-    }
-    for (int i = 1; i <= LEVEL_ROWS; ++i) {
-      std::string line = console::readLine();
-      if (line.empty()) console::raiseError(console::ERR_ILLEGAL_FUNCTION_CALL, name);
-      line = line.substr(1);
-      if (line.size() < PLAY_ROW_LENGTH) line.resize(PLAY_ROW_LENGTH, ' ');
-      level.rows[i] = line;
-    }
-    level.playerRow = readNumber(name);
-    level.playerCol = readNumber(name);
-    for (int k = 1; k <= 3; ++k) {
-      level.enemyRow[k] = readNumber(name);
-      level.enemyCol[k] = readNumber(name);
-    }
-    level.plansLeft = readNumber(name);
-    level.title = console::readField();
-    if (level.title == NO_TITLE) level.title = std::string(1, SPACE);
-    console::closeFile();
-    return level;
-  });
+  RawLevel raw;
+  if (!readRawLevel(name, raw, true))
+    throw LevelFileDamaged("not a level file (its first line is not the level mark)");
+  checkStarts(raw, false);
+  PlayLevelFile level;
+  for (int i = 1; i <= LEVEL_ROWS; ++i) {
+    std::string line = raw.rows[i].substr(1);
+    if (line.size() < PLAY_ROW_LENGTH) line.resize(PLAY_ROW_LENGTH, ' ');
+    level.rows[i] = line;
+  }
+  level.playerRow = raw.numbers[0];
+  level.playerCol = raw.numbers[1];
+  for (int k = 1; k <= 3; ++k) {
+    level.enemyRow[k] = raw.numbers[2 * k];
+    level.enemyCol[k] = raw.numbers[2 * k + 1];
+  }
+  level.plansLeft = raw.numbers[8];
+  level.title = raw.title == NO_TITLE ? std::string(1, SPACE) : raw.title.substr(0, TITLE_LENGTH);
+  return level;
 }
 
 bool readLevelFileForEdit(const std::string &name, LevelData &level, int &enemyCount,
                           const std::function<void()> &beforeTitle) {
-  console::openInput(name);
-  return closingOnError([&] {
-    if (!markIsRight()) {
-      console::closeFile();
-      return false;
-    }
-    for (int i = 1; i <= LEVEL_ROWS; ++i) {
-      std::string line = console::readLine();
-      line.resize(LEVEL_ROW_LENGTH, ' ');
-      level.rows[i] = line;
-      console::setColor(display.tileColor, 0);
-      console::setCursor(i + 1, 1);
-      console::writeText(line);
-    }
-    level.playerRow = readNumber(name);
-    level.playerCol = readNumber(name);
-    drawGlyph(level.playerRow, level.playerCol, PLAYER, display.textColor);
-    enemyCount = 3;
-    for (int k = 1; k <= 3; ++k) {
-      level.enemyRow[k] = readNumber(name);
-      level.enemyCol[k] = readNumber(name);
-      if (level.enemyRow[k] == 0) {
-        --enemyCount;
-      } else {
-        drawGlyph(level.enemyRow[k], level.enemyCol[k], ENEMY, display.enemyColor);
-      }
-    }
-    level.planCount = readNumber(name);
-    if (beforeTitle) beforeTitle();
-    level.title = console::readField();
-    if (level.title == NO_TITLE) level.title.clear();
-    console::closeFile();
-    return true;
-  });
+  RawLevel raw;
+  if (!readRawLevel(name, raw, false)) return false;
+  checkStarts(raw, true);
+  for (int i = 1; i <= LEVEL_ROWS; ++i) {
+    level.rows[i] = raw.rows[i];
+    level.rows[i].resize(LEVEL_ROW_LENGTH, ' ');
+    console::setColor(display.tileColor, 0);
+    console::setCursor(i + 1, 1);
+    console::writeText(level.rows[i]);
+  }
+  level.playerRow = raw.numbers[0];
+  level.playerCol = raw.numbers[1];
+  if (level.playerRow != 0) drawGlyph(level.playerRow, level.playerCol, PLAYER, display.textColor);
+  enemyCount = 0;
+  for (int k = 1; k <= 3; ++k) {
+    level.enemyRow[k] = raw.numbers[2 * k];
+    level.enemyCol[k] = raw.numbers[2 * k + 1];
+    if (level.enemyRow[k] == 0) continue;
+    ++enemyCount;
+    drawGlyph(level.enemyRow[k], level.enemyCol[k], ENEMY, display.enemyColor);
+  }
+  level.planCount = raw.numbers[8];
+  if (beforeTitle) beforeTitle();
+  level.title = raw.title == NO_TITLE ? std::string() : raw.title.substr(0, TITLE_LENGTH);
+  return true;
 }
 
 }  // namespace twf

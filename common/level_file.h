@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace twf {
@@ -13,6 +14,23 @@ inline constexpr int LEVEL_ROWS = 22;
 inline constexpr int LEVEL_ROW_LENGTH = 79;  // screen columns 1-79
 inline constexpr int PLAY_ROW_LENGTH = 78;   // screen columns 2-79
 inline const std::string NO_TITLE = "(none)";
+inline constexpr int TITLE_LENGTH = 16;  // longer titles are cut on reading
+
+// The playfield: the only screen cells where a start cell may lie.
+inline constexpr int FIRST_PLAY_ROW = 2, LAST_PLAY_ROW = 23;
+inline constexpr int FIRST_PLAY_COL = 2, LAST_PLAY_COL = 79;
+inline bool onPlayfield(int row, int col) {
+  return row >= FIRST_PLAY_ROW && row <= LAST_PLAY_ROW && col >= FIRST_PLAY_COL && col <= LAST_PLAY_COL;
+}
+
+// A level file that is there but cannot be used as a level: it ends early,
+// a number line is no number or too large, or a start cell lies off the
+// playfield (for the game also: no mark, an empty row line). Both readers
+// and the level checker take start cells by this one rule. what() is the
+// reason, e.g. "the file ends before its 33 lines".
+struct LevelFileDamaged : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // One level as the editor keeps it. Row i (1-22) is screen row i + 1 from
 // column 1; position 1 is always a space. Cells are screen rows and columns;
@@ -42,20 +60,26 @@ struct PlayLevelFile {
   std::string title;  // " " when the file says NO_TITLE
 };
 
-// The game's reader. A file without the mark ends the program at once,
-// without a message (closeFile, endProgram). A missing file raises 53, a
-// short one 62, an empty row line 5 (there is no first character to drop).
-// Numbers are kept as read, unchecked; one outside the whole-number range
-// the game keeps (-32768 to 32767) raises 6.
+// The game's reader. A missing file raises 53 (and other failures to open
+// it their console error); a file without the mark, a short one, an empty
+// row line (there is no first character to drop), a number line that is no
+// whole number or lies outside -32768 to 32767, and a player start off the
+// playfield or an enemy start off it with a row other than 0 (a row of 0
+// is no enemy) throw LevelFileDamaged. The title is cut to
+// TITLE_LENGTH characters.
 PlayLevelFile readLevelFileForPlay(const std::string &name);
 
-// The editor's reader: fills level and draws it as it reads (rows from
-// column 1 of screen rows 2-23 in the tile colour, the player in textColor,
-// enemies in enemyColor). enemyCount becomes the number of enemy slots with
-// a row other than 0. beforeTitle, if set, runs after the nine numbers and
-// before the title is read, so the editor can blank its title field. A title
-// of NO_TITLE becomes empty. Returns false, with the file closed and level
-// untouched, when the mark is wrong.
+// The editor's reader. The whole file is read and checked before anything
+// changes: a damaged one throws LevelFileDamaged with level, enemyCount and
+// the screen untouched; a start row of 0 is an empty slot (no player, no
+// enemy), any other start must lie on the playfield. Then it fills level
+// and draws it (rows from column 1 of screen rows 2-23 in the tile colour,
+// the player in textColor, enemies in enemyColor); enemyCount becomes the
+// number of enemy slots with a row other than 0; beforeTitle, if set, runs
+// last, so the editor can blank its title field before showing the title.
+// A title of NO_TITLE becomes empty; a longer one is cut to TITLE_LENGTH.
+// Returns false, with the file closed and nothing changed, when the mark is
+// wrong.
 bool readLevelFileForEdit(const std::string &name, LevelData &level, int &enemyCount,
                           const std::function<void()> &beforeTitle = {});
 

@@ -113,7 +113,8 @@ void setFileRoot(const std::string &directory);
 // Program hand-over. Both unwind with ProgramEnded; runProgram raises error
 // 53 first when the named program is missing.
 [[noreturn]] void runProgram(const std::string &name);
-[[noreturn]] void endProgram();
+// A program that ends on an error passes a non-zero status.
+[[noreturn]] void endProgram(int exitStatus = 0);
 void setProgramDirectory(const std::string &directory);
 
 // Errors: one installed handler per program.

@@ -225,9 +225,9 @@ void runProgram(const std::string &name) {
   throw ProgramEnded{0, path};
 }
 
-void endProgram() {
+void endProgram(int exitStatus) {
   closeFilesQuietly();
-  throw ProgramEnded{0, ""};
+  throw ProgramEnded{exitStatus, ""};
 }
 
 }  // namespace console

@@ -13,6 +13,18 @@ namespace console {
 
 inline constexpr std::size_t TYPE_AHEAD_LIMIT = 15;
 
+// How an output file replaces the file it names (files.cpp).
+struct OutputPlan {
+  std::string target;  // the file finally named, symbolic links followed
+  bool existed = false;
+  unsigned mode = 0, owner = 0, group = 0;  // of the file being replaced
+  // Written over the target itself (its directory takes no new file); the
+  // old contents go back if the write fails.
+  bool inPlace = false;
+  std::string oldContents;
+  int restoreFd = -1;
+};
+
 struct ConsoleState {
   ScreenModel screen;
   std::deque<std::string> keys;
@@ -31,6 +43,7 @@ struct ConsoleState {
   std::FILE *output = nullptr;
   std::string outputName;      // the target
   std::string outputTempName;  // written here, renamed into place on close
+  OutputPlan outputPlan;
   std::string fileRoot;
   std::string programDirectory;
 };

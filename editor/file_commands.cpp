@@ -24,6 +24,7 @@ constexpr int TITLE_LAST_COL = 78;
 constexpr int PATH_COL = 57;
 constexpr int PATH_LAST_COL = 70;
 constexpr int TITLE_AREA_COL = 10;
+constexpr int FILE_MESSAGE_COL = 60;
 
 void clearCommandLine() {
   console::setColor(display.textColor, 0);
@@ -33,13 +34,14 @@ void clearCommandLine() {
 // Runs the editor's field editor on row 1 and returns the text; cancelled
 // tells whether Esc ended it.
 std::string editOnCommandLine(int firstCol, int lastCol, const std::string &text, int cursorCol,
-                              bool digitsOnly) {
+                              bool digitsOnly, bool titleText = false) {
   editFieldState.fieldRow = COMMAND_LINE_ROW;
   editFieldState.firstCol = firstCol;
   editFieldState.lastCol = lastCol;
   editFieldState.cursorCol = cursorCol;
   editFieldState.editText = text;
   editFieldState.digitsOnly = digitsOnly;
+  editFieldState.titleText = titleText;
   editFieldState.arrowsLeave = false;
   editFieldForEditor();
   return editFieldState.editText;
@@ -74,12 +76,17 @@ SaveNumber askSaveNumber(std::string &text) {
 }
 
 // Opens the file for reading to learn whether it is there; a missing file
-// reaches the error handler, which answers with SaveTargetMissing.
+// reaches the error handler, which answers with SaveTargetMissing. Any
+// other failure goes back to the save command.
 bool levelFileExists(const std::string &name) {
   editor.checkingExistence = true;
   try {
     console::openInput(name);
   } catch (const console::ConsoleError &e) {
+    if (e.number != console::ERR_FILE_NOT_FOUND) {
+      editor.checkingExistence = false;
+      throw;
+    }
     try {
       console::handleError(e);
     } catch (const SaveTargetMissing &) {
@@ -102,6 +109,15 @@ bool confirmOverwrite() {
   }
 }
 
+// A file command that failed: the reason in the message style on the command
+// line, and the level stays as it is.
+Reentry reportFileFailure(const std::string &what, int errorNumber) {
+  clearCommandLine();
+  std::string text = what + errorScreenMessage(errorNumber) + " !!";
+  showEditorMessage(COMMAND_LINE_COL, text.substr(0, COMMAND_LINE_TEXT.size()));
+  return Reentry::Full;
+}
+
 }  // namespace
 
 std::string editorLevelFileName(const std::string &numberText) {
@@ -114,10 +130,19 @@ Reentry loadLevelCommand() {
   std::string number = editOnCommandLine(NUMBER_COL, NUMBER_LAST_COL, "", NUMBER_COL, true);
   if (cancelled() || number.empty()) return Reentry::Normal;
   console::setColor(display.tileColor, 0);
-  bool read = readLevelFileForEdit(editorLevelFileName(number), editor.level, editor.enemyCount, [] {
-    console::setColor(display.textColor, 0);
-    writeAt(COMMAND_LINE_ROW, TITLE_AREA_COL, std::string(22, ' '));
-  });
+  bool read = false;
+  try {
+    read = readLevelFileForEdit(editorLevelFileName(number), editor.level, editor.enemyCount, [] {
+      console::setColor(display.textColor, 0);
+      writeAt(COMMAND_LINE_ROW, TITLE_AREA_COL, std::string(22, ' '));
+    });
+  } catch (const LevelFileDamaged &) {
+    showEditorMessage(FILE_MESSAGE_COL, "File is damaged !!!");
+    return Reentry::Full;
+  } catch (const console::ConsoleError &e) {
+    if (e.number == console::ERR_FILE_NOT_FOUND) throw;  // the handler's "File Not Found !!!"
+    return reportFileFailure("Cannot load: ", e.number);
+  }
   if (!read) return Reentry::Normal;
   editor.currentLevelText = number;
   showTitleAndNumber(editor.level.title);
@@ -142,13 +167,21 @@ Reentry saveLevelCommand() {
     std::string number;
     if (askSaveNumber(number) == SaveNumber::Cancelled || number.empty()) return Reentry::Normal;
     std::string name = editorLevelFileName(number);
-    if (levelFileExists(name) && !confirmOverwrite()) continue;
-    // The title is asked before the file is opened, so that nothing is
-    // written until the whole level is known.
-    editor.currentLevelText = number;
+    // A failing save leaves the level, its title and number as they were
+    // and editing goes on; the file is written whole or not at all.
+    const std::string titleBefore = editor.level.title;
     LevelData saved = editor.level;
-    saved.title = askTitle();
-    writeLevelFile(name, saved);
+    try {
+      if (levelFileExists(name) && !confirmOverwrite()) continue;
+      // The title is asked before the file is opened, so that nothing is
+      // written until the whole level is known.
+      saved.title = askTitle();
+      writeLevelFile(name, saved);
+    } catch (const console::ConsoleError &e) {
+      editor.level.title = titleBefore;
+      return reportFileFailure("Cannot save: ", e.number);
+    }
+    editor.currentLevelText = number;
     console::setColor(5, 0);
     writeAt(COMMAND_LINE_ROW, TITLE_AREA_COL, std::string(21, ' '));
     showTitleAndNumber(saved.title);
@@ -185,8 +218,8 @@ std::string askTitle() {
       title = lastKey;
     }
   }
-  title =
-      editOnCommandLine(TITLE_COL, TITLE_LAST_COL, text, TITLE_COL + static_cast<int>(title.size()), false);
+  title = editOnCommandLine(TITLE_COL, TITLE_LAST_COL, text, TITLE_COL + static_cast<int>(title.size()),
+                            false, true);
   if (cancelled() || title.empty()) return NO_TITLE;
   return title;
 }

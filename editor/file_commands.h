@@ -9,11 +9,13 @@
 namespace twf {
 
 // The characters that may start a title over an offered one: every
-// printable character but the double quote, "+", "@", "^", "_" and "~".
+// printable character but the double quote, "+", "@", "^", "_" and "~",
+// and neither the blank nor the comma, which a title line would lose on
+// reading.
 inline const std::string TITLE_FIRST_CHARS = [] {
   std::string chars;
   for (char c = ' '; c <= '~'; ++c) {
-    if (std::string("\"+@^_~").find(c) == std::string::npos) chars += c;
+    if (std::string("\"+@^_~ ,").find(c) == std::string::npos) chars += c;
   }
   return chars;
 }();

@@ -52,6 +52,9 @@ void exitMenu() {
   for (;;) {
     std::string key;
     while (key.empty()) key = console::pollKey();
+    // An extended key has no character to show; its scan code byte would
+    // stay on screen behind the column the erasing covers.
+    if (console::isExtendedKey(key)) continue;
     console::writeLine(key);
     if (key == "1") console::runProgram("twfgame.exe");
     if (key == "2") console::endProgram();

@@ -11,12 +11,14 @@
 #include "game/engine/cells.h"
 #include "game/engine/play_state.h"
 #include "game/flow/run_state.h"
+#include "game/flow/screens.h"
 
 namespace twf {
 
 namespace {
 
 constexpr int DARK_TILE_COLOR = 0;
+constexpr double DAMAGED_LEVEL_SECONDS = 3;
 constexpr int TILE_COLOR = 3;
 
 int centredColumn(const std::string &text) {
@@ -38,10 +40,27 @@ void showRow(int k, int colour) {
   console::writeText(runState.rows[k].substr(0, PLAY_ROW_LENGTH));
 }
 
+// A level file that is there but cannot be played ends the run like a
+// missing one, after the error screen has said which level and why.
+[[noreturn]] void endRunOnDamagedLevel(const std::string &reason) {
+  console::showCursor(false);
+  console::setColor(display.textColor, 0);
+  showErrorScreen("Level " + runState.levelNumberText + " is damaged: " + reason);
+  runState.selectedLevelText.clear();
+  waitSeconds(DAMAGED_LEVEL_SECONDS);
+  runState.levelFileOpening = false;
+  throw LeavePlay{Screen::EndRunScoreCheck};
+}
+
 }  // namespace
 
 void loadLevel() {
-  PlayLevelFile level = readLevelFileForPlay(settings.pathPrefix + levelFileName(runState.levelNumberText));
+  PlayLevelFile level;
+  try {
+    level = readLevelFileForPlay(settings.pathPrefix + levelFileName(runState.levelNumberText));
+  } catch (const LevelFileDamaged &damaged) {
+    endRunOnDamagedLevel(damaged.what());
+  }
   for (int i = 1; i <= LEVEL_ROWS; ++i) runState.rows[i] = level.rows[i];
   runState.title = level.title;
   LevelStart &start = runState.levelStart;

@@ -10,7 +10,9 @@ inline constexpr double REVEAL_PAUSE_SECONDS = 0.02;
 
 // Reads settings.pathPrefix + levelFileName(levelNumberText) into the play
 // and run state; levelFileOpening must already be set (a missing file is
-// error 53 for the game's handler).
+// error 53 for the game's handler). A damaged file shows the error screen
+// with the level and the reason for three seconds, then leaves for the
+// run's high-score check (LeavePlay), as a missing one does.
 void loadLevel();
 
 // The player and enemy cells and plansLeft from the LevelStart copy.

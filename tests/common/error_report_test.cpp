@@ -58,7 +58,7 @@ TEST_F(ErrorReportTest, MessageScreenShowsTheTableTextOrTheNumber) {
     errorMessages.texts[53] = "File not found";
     errorMessages.texts[5] = "Go";
     hl::RunResult result = hl::run([&] { showErrorAndEnd(c.number); });
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.nextProgram, "");
     EXPECT_EQ(result.report, "");
     EXPECT_EQ(hl::rowText(1), padded("Error :"));
@@ -128,7 +128,7 @@ TEST_F(IntroLookupTest, FindsTheEntryOrTheOneAfterZero) {
     display.tileColor = 3;
     dir.write("errors.doc", ERRORS_WITH_ZERO);
     hl::RunResult result = lookUp(c.number);
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.report, "");
     EXPECT_EQ(hl::rowText(1), padded("Error :"));
     EXPECT_EQ(hl::rowText(3), padded(c.message));

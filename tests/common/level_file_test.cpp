@@ -146,6 +146,10 @@ TEST_F(LevelFileTest, TitlesAsTheTwoReadersSeeThem) {
       {"Hi, there", "Hi", "Hi"},          // a comma ends the field
       {"   Spaced", "Spaced", "Spaced"},  // leading blanks are lost
       {"Plain", "Plain", "Plain"},
+      // A hand-made title longer than the status line's field is cut.
+      {"Seventeen letters", "Seventeen letter", "Seventeen letter"},
+      {"A title of twenty-nine chars", "A title of twent", "A title of twent"},
+      {"Sixteen exactly!", "Sixteen exactly!", "Sixteen exactly!"},
   };
   for (const TitleCase &c : cases) {
     SCOPED_TRACE(c.stored);
@@ -162,7 +166,7 @@ TEST_F(LevelFileTest, GameReaderRoundsNumbersHalfToEven) {
   std::vector<std::string> numbers = NUMBERS;
   numbers[0] = "2.5";
   numbers[1] = "3.5";
-  numbers[8] = " 12x";  // the number at the start of the field
+  numbers[8] = " 12.5 ";
   dir.write("level6.pic", levelBytes("\x05", blankRows(), numbers, "T"));
   PlayLevelFile level = readLevelFileForPlay("level6.pic");
   EXPECT_EQ(level.playerRow, 2);
@@ -173,9 +177,17 @@ TEST_F(LevelFileTest, GameReaderRoundsNumbersHalfToEven) {
 struct BadFileCase {
   const char *name;
   std::string bytes;
-  bool present;  // false: no file at all
-  int error;     // 0: the program ends without an error
+  bool present;        // false: no file at all
+  int error;           // a console error, or 0 for a damaged file
+  std::string reason;  // what a damaged file is refused for
+  bool editorToo;      // the editor refuses it as well
 };
+
+std::vector<std::string> withNumber(int index, const std::string &text) {
+  std::vector<std::string> numbers = NUMBERS;
+  numbers[index] = text;
+  return numbers;
+}
 
 std::vector<BadFileCase> badFileCases() {
   std::string good = levelBytes("\x05", blankRows(), NUMBERS, "T");
@@ -184,81 +196,125 @@ std::vector<BadFileCase> badFileCases() {
   std::string fiveNumbers = "\x05\r\n";
   for (const std::string &row : blankRows()) fiveNumbers += row + CRLF;
   for (int i = 0; i < 5; ++i) fiveNumbers += NUMBERS[i] + CRLF;
-  std::vector<std::string> huge = NUMBERS;
-  huge[1] = " 40000 ";
-  std::vector<std::string> hugeNegative = NUMBERS;
-  hugeNegative[4] = "-99999";
   std::string noTitle = good.substr(0, good.size() - 3);  // "T\r\n" cut off
   std::string tenRows = "\x05\r\n";
   for (int i = 0; i < 10; ++i) tenRows += std::string(79, ' ') + CRLF;
+  auto numbers = [](int index, const std::string &text) {
+    return levelBytes("\x05", blankRows(), withNumber(index, text), "T");
+  };
+  const std::string SHORT = "the file ends before its 33 lines";
   return {
-      {"missing file", "", false, console::ERR_FILE_NOT_FOUND},
-      {"empty file", "", true, console::ERR_INPUT_PAST_END},
-      {"mark only", "\x05\r\n", true, console::ERR_INPUT_PAST_END},
-      {"ten rows", tenRows, true, console::ERR_INPUT_PAST_END},
-      {"an empty row line", levelBytes("\x05", emptyRow, NUMBERS, "T"), true,
-       console::ERR_ILLEGAL_FUNCTION_CALL},
-      {"five numbers", fiveNumbers, true, console::ERR_INPUT_PAST_END},
-      {"a number too large for a cell", levelBytes("\x05", blankRows(), huge, "T"), true, 6},
-      {"a number too small for a cell", levelBytes("\x05", blankRows(), hugeNegative, "T"), true, 6},
-      {"no title line", noTitle, true, console::ERR_INPUT_PAST_END},
-      {"binary garbage", std::string("\x05\r\n\x00\xff\x1a", 6), true, console::ERR_INPUT_PAST_END},
+      {"missing file", "", false, console::ERR_FILE_NOT_FOUND, "", true},
+      {"empty file", "", true, 0, SHORT, true},
+      {"mark only", "\x05\r\n", true, 0, SHORT, true},
+      {"ten rows", tenRows, true, 0, SHORT, true},
+      {"an empty row line", levelBytes("\x05", emptyRow, NUMBERS, "T"), true, 0, "line 4 is empty", false},
+      {"five numbers", fiveNumbers, true, 0, SHORT, true},
+      {"no title line", noTitle, true, 0, SHORT, true},
+      {"binary garbage", std::string("\x05\r\n\x00\xff\x1a", 6), true, 0, SHORT, true},
+      {"a number too large for a cell", numbers(1, " 40000 "), true, 0, "line 25 is out of range", true},
+      {"a number too small for a cell", numbers(4, "-99999"), true, 0, "line 28 is out of range", true},
+      {"a word for a number", numbers(2, "five"), true, 0, "line 26 is not a number", true},
+      {"an empty number line", numbers(8, ""), true, 0, "line 32 is not a number", true},
+      {"a number with more behind it", numbers(8, " 12x"), true, 0, "line 32 is not a number", true},
+      {"the player on the status line", numbers(0, " 25 "), true, 0,
+       "the player's start (row 25, column 2) is off the playfield", true},
+      {"the player on the frame row", numbers(0, " 1 "), true, 0,
+       "the player's start (row 1, column 2) is off the playfield", true},
+      {"the player on the bottom frame", numbers(0, " 24 "), true, 0,
+       "the player's start (row 24, column 2) is off the playfield", true},
+      {"the player on the left frame", numbers(1, " 1 "), true, 0,
+       "the player's start (row 23, column 1) is off the playfield", true},
+      {"an enemy on the right frame", numbers(3, " 80 "), true, 0,
+       "enemy 1's start (row 2, column 80) is off the playfield", true},
+      {"an enemy below the screen", numbers(6, " 30 "), true, 0,
+       "enemy 3's start (row 30, column 7) is off the playfield", true},
+      {"an enemy above the screen", numbers(4, "-4 "), true, 0,
+       "enemy 2's start (row -4, column 6) is off the playfield", true},
+      {"no player", numbers(0, " 0 "), true, 0, "the player's start (row 0, column 2) is off the playfield",
+       false},
+      {"the wrong mark", levelBytes("\x06", blankRows(), NUMBERS, "T"), true, 0,
+       "not a level file (its first line is not the level mark)", false},
   };
 }
 
-TEST_F(LevelFileTest, GameReaderRaisesTheRightErrorForBadFiles) {
+TEST_F(LevelFileTest, GameReaderRefusesBadFilesWithTheirReason) {
   for (const BadFileCase &c : badFileCases()) {
     SCOPED_TRACE(c.name);
     SetUp();
     if (c.present) dir.write("level9.pic", c.bytes);
     int raised = -1;
+    std::string reason;
     try {
       readLevelFileForPlay("level9.pic");
     } catch (const console::ConsoleError &e) {
       raised = e.number;
+    } catch (const LevelFileDamaged &damaged) {
+      raised = 0;
+      reason = damaged.what();
     }
     EXPECT_EQ(raised, c.error);
-    // The handler must be able to open the next file.
+    EXPECT_EQ(reason, c.reason);
+    // The caller must be able to open the next file.
     EXPECT_FALSE(console::fileIsOpen());
   }
 }
 
-TEST_F(LevelFileTest, EditorReaderRaisesTheConsoleErrorsForBadFiles) {
+// The editor reads into scratch: a file it refuses leaves the level it
+// holds and the screen exactly as they were.
+TEST_F(LevelFileTest, EditorReaderRefusesBadFilesAndChangesNothing) {
   for (const BadFileCase &c : badFileCases()) {
-    // An empty row is fine for the editor: it pads every row.
-    if (c.error == console::ERR_ILLEGAL_FUNCTION_CALL) continue;
+    if (!c.editorToo) continue;
     SCOPED_TRACE(c.name);
-    SetUp();
-    if (c.present) dir.write("level9.pic", c.bytes);
-    LevelData level;
-    int enemies = 0;
-    int raised = -1;
-    try {
-      readLevelFileForEdit("level9.pic", level, enemies);
-    } catch (const console::ConsoleError &e) {
-      raised = e.number;
-    }
-    EXPECT_EQ(raised, c.error);
-    EXPECT_FALSE(console::fileIsOpen());
-  }
-}
-
-TEST_F(LevelFileTest, WrongMarkEndsTheGameWithoutAMessage) {
-  for (const std::string &mark :
-       {std::string("\x06"), std::string("5"), std::string("\x05\x05"), std::string("")}) {
-    SCOPED_TRACE(static_cast<int>(mark.empty() ? -1 : mark[0]));
     SetUp();
     console::setCursor(5, 5);
     console::writeText("kept");
-    std::string before = hl::screenDump();
-    dir.write("level2.pic", levelBytes(mark, blankRows(), NUMBERS, "T"));
-    hl::RunResult result = hl::run([] { readLevelFileForPlay("level2.pic"); });
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.nextProgram, "");
-    EXPECT_EQ(result.report, "");
-    EXPECT_EQ(hl::screenDump(), before);
+    const std::string before = hl::screenDump();
+    if (c.present) dir.write("level9.pic", c.bytes);
+    LevelData level = sampleLevel();
+    int enemies = 2;
+    int raised = -1;
+    std::string reason;
+    try {
+      readLevelFileForEdit("level9.pic", level, enemies, [] { ADD_FAILURE() << "the title step ran"; });
+    } catch (const console::ConsoleError &e) {
+      raised = e.number;
+    } catch (const LevelFileDamaged &damaged) {
+      raised = 0;
+      reason = damaged.what();
+    }
+    EXPECT_EQ(raised, c.error);
+    EXPECT_EQ(reason, c.reason);
     EXPECT_FALSE(console::fileIsOpen());
+    EXPECT_EQ(hl::screenDump(), before);
+    const LevelData sample = sampleLevel();
+    for (int i = 1; i <= LEVEL_ROWS; ++i) EXPECT_EQ(level.rows[i], sample.rows[i]) << "row " << i;
+    EXPECT_EQ(level.playerRow, sample.playerRow);
+    EXPECT_EQ(level.playerCol, sample.playerCol);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(level.enemyRow[k], sample.enemyRow[k]) << k;
+    EXPECT_EQ(level.planCount, sample.planCount);
+    EXPECT_EQ(level.title, sample.title);
+    EXPECT_EQ(enemies, 2);
   }
+}
+
+// Empty slots are how the editor keeps a level still being drawn; the game
+// has an enemy of row 0 stand still off the screen, as the checker allows.
+TEST_F(LevelFileTest, RowZeroIsAnEmptySlot) {
+  std::vector<std::string> numbers = {" 0 ", " 0 ", " 0 ", " 0 ", " 5 ", " 40 ", " 0 ", " 9 ", " 1 "};
+  dir.write("level8.pic", levelBytes("\x05", blankRows(), numbers, "T"));
+  LevelData level;
+  int enemies = -1;
+  ASSERT_TRUE(readLevelFileForEdit("level8.pic", level, enemies));
+  EXPECT_EQ(enemies, 1);
+  EXPECT_EQ(level.playerRow, 0);
+
+  numbers[0] = " 23 ";
+  numbers[1] = " 79 ";
+  dir.write("level8.pic", levelBytes("\x05", blankRows(), numbers, "T"));
+  PlayLevelFile play = readLevelFileForPlay("level8.pic");
+  EXPECT_EQ(play.enemyRow[1], 0);
+  EXPECT_EQ(play.enemyCol[3], 9);
 }
 
 TEST_F(LevelFileTest, WrongMarkLeavesTheEditorsLevelAlone) {
@@ -309,19 +365,6 @@ TEST_F(LevelFileTest, EditorReaderDrawsWhatItReads) {
   // The empty slot's cell (0, 0) is off the screen and draws nothing.
   EXPECT_EQ(hl::screenDump().find('*', hl::screenDump().find('*', hl::screenDump().find('*') + 1) + 1),
             std::string::npos);
-}
-
-TEST_F(LevelFileTest, StartCellsOffTheScreenDrawNothingAndDoNotCrash) {
-  std::vector<std::string> numbers = {" 0 ", " 0 ", " 30 ", " 90 ", "-4 ", " 2 ", " 25 ", " 81 ", " 1 "};
-  dir.write("level8.pic", levelBytes("\x05", blankRows(), numbers, "T"));
-  LevelData level;
-  int enemies = 0;
-  ASSERT_TRUE(readLevelFileForEdit("level8.pic", level, enemies));
-  EXPECT_EQ(enemies, 3);
-  for (int row = 1; row <= console::SCREEN_ROWS; ++row)
-    EXPECT_EQ(hl::rowText(row).find_first_of("#*"), std::string::npos) << "row " << row;
-  EXPECT_EQ(console::readCell(0, 0), 0);
-  EXPECT_EQ(console::readCell(30, 90), 0);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "tests/game/file_size_limit.h"
+#include "tests/support/file_modes.h"
 #include "tests/support/temp_dir.h"
 
 using namespace console;
@@ -91,3 +98,223 @@ TEST_F(FilesTest, SecondOpenIsAnError) {
   EXPECT_THROW(openOutput("b"), ConsoleError);
   closeFile();
 }
+
+// ---- replacing a file keeps what writing it in place would have kept -------
+
+namespace {
+
+struct stat statOf(const std::string &path, bool followLink = true) {
+  struct stat st {};
+  int rc = followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  EXPECT_EQ(rc, 0) << path;
+  return st;
+}
+
+void saveHigh(const std::string &name = "high") {
+  openOutput(name);
+  writeRecord("new");
+  closeFile();
+}
+
+struct KeptCase {
+  const char *name;
+  std::function<void(const twf::test::TempDir &)> prepare;  // before "high" is saved
+  std::function<void(const twf::test::TempDir &)> check;    // after
+};
+
+void makeLink(const std::string &to, const std::string &at) {
+  ASSERT_EQ(::symlink(to.c_str(), at.c_str()), 0);
+}
+
+// Nothing but the named files lies in the directory: no temporary file is left.
+void expectOnly(const std::string &directory, const std::vector<std::string> &names) {
+  EXPECT_EQ(twf::test::filesIn(directory), names) << directory;
+}
+
+const KeptCase KEPT_CASES[] = {
+    {"GroupWritableStaysGroupWritable",
+     [](const twf::test::TempDir &d) {
+       d.write("high", "old\r\n");
+       ::chmod(d.file("high").c_str(), 0664);
+     },
+     [](const twf::test::TempDir &d) {
+       EXPECT_EQ(statOf(d.file("high")).st_mode & 07777, 0664u);
+       EXPECT_EQ(d.read("high"), "new\r\n");
+     }},
+    {"PrivateStaysPrivate",
+     [](const twf::test::TempDir &d) {
+       d.write("high", "old\r\n");
+       ::chmod(d.file("high").c_str(), 0600);
+     },
+     [](const twf::test::TempDir &d) { EXPECT_EQ(statOf(d.file("high")).st_mode & 07777, 0600u); }},
+    {"OwnerAndGroupStay",
+     [](const twf::test::TempDir &d) {
+       d.write("high", "old\r\n");
+       ASSERT_EQ(::chown(d.file("high").c_str(), 1234, 5678), 0);
+       ::chmod(d.file("high").c_str(), 0660);
+     },
+     [](const twf::test::TempDir &d) {
+       struct stat st = statOf(d.file("high"));
+       EXPECT_EQ(st.st_uid, 1234u);  // the super-user may give it back
+       EXPECT_EQ(st.st_gid, 5678u);
+       EXPECT_EQ(st.st_mode & 07777, 0660u);
+       EXPECT_EQ(d.read("high"), "new\r\n");
+     }},
+    {"NewFileTakesTheUsualModes", [](const twf::test::TempDir &) {},
+     [](const twf::test::TempDir &d) {
+       mode_t mask = ::umask(0);
+       ::umask(mask);
+       EXPECT_EQ(statOf(d.file("high")).st_mode & 07777, 0666u & ~mask);
+     }},
+    {"RelativeLinkStaysAndItsFileChanges",
+     [](const twf::test::TempDir &d) {
+       std::filesystem::create_directory(d.file("shared"));
+       d.write("shared/high.real", "old\r\n");
+       ::chmod(d.file("shared/high.real").c_str(), 0664);
+       makeLink("shared/high.real", d.file("high"));
+     },
+     [](const twf::test::TempDir &d) {
+       EXPECT_TRUE(S_ISLNK(statOf(d.file("high"), false).st_mode));
+       EXPECT_EQ(std::filesystem::read_symlink(d.file("high")), "shared/high.real");
+       EXPECT_EQ(d.read("shared/high.real"), "new\r\n");
+       EXPECT_EQ(statOf(d.file("shared/high.real")).st_mode & 07777, 0664u);
+       expectOnly(d.path(), {"high", "shared"});
+       expectOnly(d.file("shared"), {"high.real"});
+     }},
+    {"ChainOfLinksEndsAtTheFile",
+     [](const twf::test::TempDir &d) {
+       std::filesystem::create_directory(d.file("a"));
+       std::filesystem::create_directory(d.file("b"));
+       d.write("b/real", "old\r\n");
+       makeLink("real", d.file("b/second"));  // relative to b
+       makeLink(d.file("b/second"), d.file("a/first"));
+       makeLink("a/first", d.file("high"));
+     },
+     [](const twf::test::TempDir &d) {
+       EXPECT_EQ(d.read("b/real"), "new\r\n");
+       EXPECT_TRUE(S_ISLNK(statOf(d.file("high"), false).st_mode));
+       EXPECT_TRUE(S_ISLNK(statOf(d.file("a/first"), false).st_mode));
+       EXPECT_TRUE(S_ISLNK(statOf(d.file("b/second"), false).st_mode));
+       expectOnly(d.file("b"), {"real", "second"});
+     }},
+    {"DanglingLinkGetsItsFile",
+     [](const twf::test::TempDir &d) {
+       std::filesystem::create_directory(d.file("shared"));
+       makeLink("shared/high", d.file("high"));
+     },
+     [](const twf::test::TempDir &d) {
+       EXPECT_TRUE(S_ISLNK(statOf(d.file("high"), false).st_mode));
+       EXPECT_EQ(d.read("shared/high"), "new\r\n");
+     }},
+    {"FullDiskKeepsTheOldFileAndLeavesNoTemporary",
+     [](const twf::test::TempDir &d) {
+       d.write("high", "old\r\n");
+       ::chmod(d.file("high").c_str(), 0664);
+       twf::test::FileSizeLimit diskFull(2);
+       try {
+         saveHigh();
+         ADD_FAILURE() << "the write did not fail";
+       } catch (const ConsoleError &e) {
+         EXPECT_EQ(e.number, ERR_DISK_FULL);
+       }
+       EXPECT_FALSE(fileIsOpen());
+       // The save below, without a limit, must work again.
+     },
+     [](const twf::test::TempDir &d) {
+       expectOnly(d.path(), {"high"});
+       EXPECT_EQ(statOf(d.file("high")).st_mode & 07777, 0664u);
+     }},
+};
+
+class KeptTest : public FilesTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptTest, SavingHighKeepsIt) {
+  GetParam().prepare(dir);
+  saveHigh();
+  EXPECT_FALSE(fileIsOpen());
+  GetParam().check(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replace, KeptTest, ::testing::ValuesIn(KEPT_CASES),
+                         [](const ::testing::TestParamInfo<KeptCase> &param) {
+                           return std::string(param.param.name);
+                         });
+
+// ---- a directory that takes no new file, a file that may be written ---------
+
+struct InPlaceCase {
+  const char *name;
+  mode_t fileMode;  // of "high", which holds OLD_HIGH
+  int error;        // the console error raised, 0 for none
+  // Saves (or tries to); returns the console error number as text.
+  std::function<std::string()> save;
+  std::string contentsAfter;
+};
+
+const std::string OLD_HIGH = "A\r\n 500\r\nB\r\n 400\r\nC\r\n 300\r\nD\r\n 200\r\nE\r\n 100\r\n";
+
+int errorOf(const std::function<void()> &step) {
+  try {
+    step();
+  } catch (const ConsoleError &e) {
+    if (fileIsOpen()) return -1;  // a failure must leave nothing open
+    return e.number;
+  } catch (const ProgramEnded &) {
+    return 0;
+  }
+  return 0;
+}
+
+const InPlaceCase IN_PLACE_CASES[] = {
+    {"WritableFileIsWrittenInPlace", 0666, 0, [] { return std::to_string(errorOf([] { saveHigh(); })); },
+     "new\r\n"},
+    {"FullDiskPutsTheOldContentsBack", 0666, ERR_DISK_FULL,
+     [] {
+       twf::test::FileSizeLimit diskFull(OLD_HIGH.size() + 4);
+       return std::to_string(errorOf([] {
+         openOutput("high");
+         for (int i = 0; i < 20; ++i) writeRecord("a longer name than before");
+         closeFile();
+       }));
+     },
+     OLD_HIGH},
+    {"EndingHalfWayPutsTheOldContentsBack", 0666, 0,
+     [] {
+       return std::to_string(errorOf([] {
+         openOutput("high");
+         for (int i = 0; i < 2000; ++i) writeRecord("half-written");  // beyond the stream's buffer
+         endProgram();
+       }));
+     },
+     OLD_HIGH},
+    {"ReadOnlyFileIsRefused", 0444, ERR_PERMISSION_DENIED,
+     [] { return std::to_string(errorOf([] { saveHigh(); })); }, OLD_HIGH},
+    {"NewFileIsRefused", 0666, ERR_PERMISSION_DENIED,
+     [] { return std::to_string(errorOf([] { saveHigh("delay"); })); }, OLD_HIGH},
+};
+
+class InPlaceTest : public FilesTest, public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(InPlaceTest, ReadOnlyDirectory) {
+  const InPlaceCase &c = GetParam();
+  dir.write("high", OLD_HIGH);
+  ::chmod(dir.file("high").c_str(), c.fileMode);
+  const ino_t inode = statOf(dir.file("high")).st_ino;
+  ::chmod(dir.path().c_str(), 0555);
+  std::string result = twf::test::inChildObeyingFileModes([&] { return c.save(); });
+  ::chmod(dir.path().c_str(), 0700);
+  if (result == twf::test::MODES_CANNOT_BIND) GTEST_SKIP() << result;
+  EXPECT_EQ(result, std::to_string(c.error));
+  EXPECT_EQ(dir.read("high"), c.contentsAfter);
+  struct stat st = statOf(dir.file("high"));
+  EXPECT_EQ(st.st_ino, inode);  // the same file, not a replacement
+  EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+  expectOnly(dir.path(), {"high"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Replace, InPlaceTest, ::testing::ValuesIn(IN_PLACE_CASES),
+                         [](const ::testing::TestParamInfo<InPlaceCase> &param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace

@@ -17,10 +17,10 @@ namespace hl = console::headless;
 // Enough entries for the start-up read, with the numbers the editor meets.
 std::string errorsDoc() {
   std::string doc;
-  const char *known[] = {"53,File not found", "76,Path not found", "70,Permission denied",
-                         "75,Path/File access error", "62,Input past end of file"};
+  const char *known[] = {"53,File not found",         "76,Path not found",         "70,Permission denied",
+                         "75,Path/File access error", "62,Input past end of file", "61,Disk full"};
   for (const char *entry : known) doc += std::string(entry) + "\r\n";
-  for (int n = 1; n <= 51 - 5; ++n) doc += std::to_string(n) + ",Message " + std::to_string(n) + "\r\n";
+  for (int n = 1; n <= 51 - 6; ++n) doc += std::to_string(n) + ",Message " + std::to_string(n) + "\r\n";
   return doc;
 }
 
@@ -96,6 +96,7 @@ bool EditorTest::runUntilOutOfKeys() {
     return false;
   } catch (const console::ProgramEnded &end) {
     nextProgram = end.nextProgram;
+    exitStatus = end.exitStatus;
     return true;
   }
 }

@@ -63,6 +63,7 @@ class EditorTest : public ::testing::Test {
   double lastKeyAt = 0;  // virtual time the last script key was pressed
   double lastSpacing = 0;
   std::string nextProgram;
+  int exitStatus = -1;  // once the program ended
 };
 
 // Screen read-back: text as UTF-8, and a cell's colours.

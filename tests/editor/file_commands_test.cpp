@@ -1,8 +1,10 @@
 #include "editor/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "common/keys.h"
@@ -11,6 +13,8 @@
 #include "console/headless.h"
 #include "editor/editor_state.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/game/file_size_limit.h"
+#include "tests/support/file_modes.h"
 #include "tests/support/key_script.h"
 
 namespace twf::test {
@@ -460,6 +464,15 @@ const TitleCase TITLE_CASES[] = {
     {"PlusCanBeTypedOnceEditing", "", {"a", "+", "\r"}, "a+"},
     {"NoneIsNotOffered", "(none)", {"T", "\r"}, "T"},
     {"TooLongIsCut", "", {"abcdefghijklmnopqr", "\r"}, "abcdefghijklmnop"},
+    // What a title line would lose on reading cannot be typed.
+    {"CommaIsRefused", "", {"Up, and away\r"}, "Up and away"},
+    {"LeadingBlankIsRefused", "", {"  Spaced\r"}, "Spaced"},
+    {"LeadingQuoteIsRefused", "", {"\"Hi\" there\r"}, "Hi\" there"},
+    {"InnerBlankAndQuoteAreKept", "", {"A \"b\" c\r"}, "A \"b\" c"},
+    {"BlankDoesNotRestartAnOffer", "Old", {" ", "!", "\r"}, "Old!"},
+    {"CommaDoesNotRestartAnOffer", "Old", {",", "\r"}, "Old"},
+    {"DeleteLeavesNoLeadingBlank", "", {"A B", KEY_LEFT, KEY_LEFT, KEY_LEFT, KEY_DELETE, "\r"}, "A B"},
+    {"DeleteOfAnotherFirstCharacter", "", {"AB", KEY_LEFT, KEY_LEFT, KEY_DELETE, "\r"}, "B"},
 };
 
 class TitleTest : public EditorTest, public ::testing::WithParamInterface<TitleCase> {};
@@ -478,7 +491,13 @@ TEST_P(TitleTest, StoresTheTitleLine) {
     // The field's cursor blinks right behind the offered text.
     EXPECT_EQ(shownAt(1, 63 + length, 15 - length), std::string(15 - length, ' '));
   });
-  for (const std::string &t : c.typed) type(t);
+  for (const std::string &t : c.typed) {
+    if (console::isExtendedKey(t)) {
+      keys({t});
+    } else {
+      type(t);
+    }
+  }
   runUntilOutOfKeys();
   ASSERT_TRUE(dir.exists("level1.pic"));
   EXPECT_EQ(dir.read("level1.pic"), levelFileBytes(READY_LEVEL, READY_NUMBERS, c.stored));
@@ -551,19 +570,223 @@ TEST_F(FileCommandsTest, SaveWritesUnderThePath) {
   EXPECT_FALSE(dir.exists("level2.pic"));
 }
 
-// A path that names no directory is a failure of its own: the error screen
-// ends the editor, and nothing is written.
-TEST_F(FileCommandsTest, SaveUnderAMissingDirectoryEndsWithTheErrorScreen) {
+struct SaveFailure {
+  const char *name;
+  const char *path;  // typed at "p" first; empty for none
+  const char *message;
+  rlim_t sizeLimit;        // a full disk after this many bytes; 0 for none
+  mode_t levelMode;        // of level2.pic when it is there
+  bool asksTitle;          // the failure comes only when the file is written
+  bool levelExists;        // level2.pic is there, and the save overwrites it
+  bool readOnlyDirectory;  // the play directory takes no new file
+};
+
+const SaveFailure SAVE_FAILURES[] = {
+    {"NoSuchDirectory", "nowhere/", "Cannot save: Path not found !!", 0, 0644, true, false, false},
+    {"TargetIsADirectory", "", "Cannot save: Path/File access error !!", 0, 0644, false, false, false},
+    {"FullDisk", "", "Cannot save: Disk full !!", 100, 0644, true, true, false},
+    {"FullDiskForANewLevel", "", "Cannot save: Disk full !!", 100, 0644, true, false, false},
+    {"ReadOnlyDirectory", "", "Cannot save: Permission denied !!", 0, 0644, true, false, true},
+    {"ReadOnlyDirectoryAndFile", "", "Cannot save: Permission denied !!", 0, 0444, true, true, true},
+    {"ReadOnlyDirectoryAndFullDisk", "", "Cannot save: Disk full !!", 100, 0644, true, true, true},
+};
+
+// Row r (1-25) of a screen dump.
+std::string rowOf(const std::string &dump, int row) {
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
+  return dump.substr(start, dump.find('\n', start) - start);
+}
+
+class SaveFailureTest : public EditorTest, public ::testing::WithParamInterface<SaveFailure> {
+ protected:
+  // The whole save, with what went wrong as text (run in a child process
+  // where the directory's mode must bind).
+  std::string failSave(const std::string &old) {
+    const SaveFailure &c = GetParam();
+    std::unique_ptr<FileSizeLimit> diskFull;
+    if (c.sizeLimit != 0) diskFull = std::make_unique<FileSizeLimit>(c.sizeLimit);
+    std::string problems;
+    // Once to see the message (the stop cuts the command short there) ...
+    std::string before;
+    startSave(true, before);
+    if (!runUntilStopped()) return "the editor ended or ran out of keys before the message";
+    const std::string message = c.message;
+    expectSame(problems, "message", shownAt(1, 32, static_cast<int>(message.size())), message);
+    expectSame(problems, "message colour", std::to_string(fgAt(1, 32)), "30");
+    // ... and once to its end.
+    startSave(false, before);
+    if (runUntilOutOfKeys()) return problems + "the editor ended";
+    // Editing goes on with the level, its title and number as they were.
+    for (int row = 1; row <= console::SCREEN_ROWS; ++row) {
+      expectSame(problems, "row " + std::to_string(row), rowOf(hl::screenDump(), row), rowOf(before, row));
+    }
+    expectSame(problems, "title", editor.level.title, "Kept");
+    expectSame(problems, "number", editor.currentLevelText, "");
+    expectSame(problems, "player", std::to_string(editor.level.playerCol), "4");
+    expectSame(problems, "enemies", std::to_string(editor.enemyCount), "3");
+    if (c.levelExists) expectSame(problems, "old level", dir.read("level2.pic"), old);
+    std::set<std::string> wanted = {"errors.doc"};
+    if (c.levelExists || !c.asksTitle) wanted.insert("level2.pic");
+    if (filesIn(dir) != wanted) problems += "files left behind; ";
+    return problems;
+  }
+
+  // Scripts the save; before receives the screen before it.
+  void startSave(bool stopAtTheMessage, std::string &before) {
+    const SaveFailure &c = GetParam();
+    startEditor();
+    editor.level.title = "Kept";
+    setLevel(READY_LEVEL);
+    editor.currentLevelText.clear();
+    editor.pathPrefix.clear();
+    then([&before] { before = hl::screenDump(); });
+    if (*c.path != '\0') {
+      keys({"p"});
+      type(std::string(c.path) + "\r");
+    }
+    keys({"s"});
+    type("2");
+    if (stopAtTheMessage && !c.asksTitle) stopAfter(1.0);
+    keys({KEY_ENTER});
+    if (!c.asksTitle) return;
+    if (c.levelExists) keys({"y"});
+    type("Lost");
+    if (stopAtTheMessage) stopAfter(1.0);
+    keys({KEY_ENTER});
+  }
+};
+
+TEST_P(SaveFailureTest, ShowsWhyOnTheCommandLineAndKeepsTheLevel) {
+  const SaveFailure &c = GetParam();
+  const std::string old = levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "Old");
+  if (c.levelExists) {
+    dir.write("level2.pic", old);
+    ::chmod(dir.file("level2.pic").c_str(), c.levelMode);
+  }
+  if (!c.asksTitle) makeDirectory(dir, "level2.pic");
+  if (!c.readOnlyDirectory) {
+    EXPECT_EQ(failSave(old), "");
+    return;
+  }
+  ::chmod(dir.path().c_str(), 0555);
+  std::string problems = inChildObeyingFileModes([&] { return failSave(old); });
+  ::chmod(dir.path().c_str(), 0700);
+  if (problems == MODES_CANNOT_BIND) GTEST_SKIP() << problems;
+  EXPECT_EQ(problems, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, SaveFailureTest, ::testing::ValuesIn(SAVE_FAILURES),
+                         [](const ::testing::TestParamInfo<SaveFailure> &param) {
+                           return std::string(param.param.name);
+                         });
+
+// A file that may be written in a directory that takes no new file is saved
+// in place.
+TEST_F(FileCommandsTest, SaveOverAWritableFileInAReadOnlyDirectory) {
+  dir.write("level2.pic", levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "Old"));
+  ::chmod(dir.path().c_str(), 0555);
+  std::string problems = inChildObeyingFileModes([&] {
+    std::string found;
+    startEditor();
+    setLevel(READY_LEVEL);
+    keys({"s"});
+    type("2\ry");
+    type("New\r");
+    if (runUntilOutOfKeys()) return std::string("the editor ended");
+    expectSame(found, "level", dir.read("level2.pic"), levelFileBytes(READY_LEVEL, READY_NUMBERS, "New"));
+    expectSame(found, "number", editor.currentLevelText, "2");
+    return found;
+  });
+  ::chmod(dir.path().c_str(), 0700);
+  if (problems == MODES_CANNOT_BIND) GTEST_SKIP() << problems;
+  EXPECT_EQ(problems, "");
+}
+
+// A file the editor cannot use as a level: a message on the command line,
+// the level on screen and in memory as it was, editing goes on.
+struct DamagedLoad {
+  const char *name;
+  const char *text;  // the line's new text; "<end>": the file ends before it; "<dir>": no file
+  const char *message;
+  int line;  // 1-33
+  int col;   // of the message
+};
+
+const DamagedLoad DAMAGED_LOADS[] = {
+    {"ShortFile", "<end>", "File is damaged !!!", 12, 60},
+    {"NoTitleLine", "<end>", "File is damaged !!!", 33, 60},
+    {"WordForANumber", "twelve", "File is damaged !!!", 27, 60},
+    {"PlayerOnTheStatusLine", " 25 ", "File is damaged !!!", 24, 60},
+    {"EnemyOnTheFrame", " 80 ", "File is damaged !!!", 27, 60},
+    {"EnemyOnTheLegend", " 24 ", "File is damaged !!!", 28, 60},
+    // A name the reader cannot open as a file is no reason to end the editor.
+    {"ADirectory", "<dir>", "Cannot load: Path/File access error !!", 0, 32},
+};
+
+class DamagedLoadTest : public EditorTest, public ::testing::WithParamInterface<DamagedLoad> {};
+
+TEST_P(DamagedLoadTest, ShowsAMessageAndKeepsTheLevel) {
+  const DamagedLoad &c = GetParam();
+  std::string bytes = levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "Ladders");
+  std::string damaged;
+  std::size_t start = 0;
+  for (int line = 1; line <= 33; ++line) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (line == c.line && std::string(c.text) == "<end>") break;
+    damaged += (line == c.line ? std::string(c.text) : bytes.substr(start, end - start)) + "\r\n";
+    start = end + 2;
+  }
+  if (std::string(c.text) == "<dir>") {
+    makeDirectory(dir, "level7.pic");
+  } else {
+    dir.write("level7.pic", damaged);
+  }
   startEditor();
   setLevel(READY_LEVEL);
-  keys({"p"});
-  type("nowhere/\r");
-  keys({"s"});
-  type("2\r\r");
-  EXPECT_TRUE(runUntilOutOfKeys());
-  EXPECT_TRUE(screenShows("Path not found"));
-  EXPECT_FALSE(dir.exists("nowhere/level2.pic"));
-  EXPECT_FALSE(dir.exists("level2.pic"));
+  editor.level.title = "Mine";
+  editor.currentLevelText = "3";
+  std::string before;
+  then([&] { before = hl::screenDump(); });
+  keys({"l"});
+  type("7");
+  stopAfter(1.0);
+  keys({KEY_ENTER});
+  ASSERT_TRUE(runUntilStopped());
+  const std::string message = c.message;
+  EXPECT_EQ(shownAt(1, c.col, static_cast<int>(message.size())), message);
+  EXPECT_EQ(fgAt(1, c.col), 30);
+  // The stop cut the message short; once more to the end of the command.
+  keys({"l"});
+  type("7\r");
+  EXPECT_FALSE(runUntilOutOfKeys());
+  EXPECT_EQ(hl::screenDump(), before);
+  EXPECT_EQ(editor.level.playerRow, 3);
+  EXPECT_EQ(editor.level.playerCol, 4);
+  EXPECT_EQ(editor.level.enemyCol[3], 20);
+  EXPECT_EQ(editor.enemyCount, 3);
+  EXPECT_EQ(editor.level.planCount, 1);
+  EXPECT_EQ(editor.level.title, "Mine");
+  EXPECT_EQ(editor.currentLevelText, "3");
+  // A save now writes the level that was kept, nothing of the damaged file.
+  keys({"s", "4", KEY_ENTER, KEY_ENTER});
+  runUntilOutOfKeys();
+  EXPECT_EQ(dir.read("level4.pic"), levelFileBytes(READY_LEVEL, READY_NUMBERS, "Mine"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Load, DamagedLoadTest, ::testing::ValuesIn(DAMAGED_LOADS),
+                         [](const ::testing::TestParamInfo<DamagedLoad> &param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(FileCommandsTest, LoadedTitleIsCutToSixteenCharacters) {
+  dir.write("level7.pic", levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "A very long title indeed"));
+  startEditor();
+  keys({"l"});
+  type("7\r");
+  runUntilOutOfKeys();
+  EXPECT_EQ(editor.level.title, "A very long titl");
+  EXPECT_EQ(shownAt(1, 10, 17), "A very long titl ");
 }
 
 }  // namespace

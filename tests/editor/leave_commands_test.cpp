@@ -153,6 +153,28 @@ TEST_F(LeaveCommandsTest, ExitMenuErasesOtherKeysAndTwoEndsTheProgram) {
   keys({"2"});
   EXPECT_TRUE(runUntilOutOfKeys());
   EXPECT_EQ(nextProgram, "");
+  EXPECT_EQ(exitStatus, 0);
+}
+
+// An extended key has no character: nothing of it may stay on the prompt.
+TEST_F(LeaveCommandsTest, ExitMenuShowsNothingOfAnExtendedKey) {
+  const std::string extended[] = {KEY_UP,     KEY_DOWN,      KEY_LEFT,
+                                  KEY_RIGHT,  KEY_SHIFT_TAB, KEY_CTRL_HOME,
+                                  KEY_DELETE, KEY_SHIFT_F2,  console::extendedKey(133)};  // F11
+  startEditor();
+  keys({"e", "y"});
+  for (const std::string &key : extended) {
+    keys({key});
+    then([key] {
+      EXPECT_EQ(shownAt(16, 1, 80), "Please choose 1 or 2 :" + std::string(58, ' '))
+          << "scan code " << static_cast<int>(static_cast<unsigned char>(key[1]));
+      EXPECT_EQ(console::screen().cursorRow, 16);
+      EXPECT_EQ(console::screen().cursorCol, 23);
+    });
+  }
+  keys({"2"});
+  EXPECT_TRUE(runUntilOutOfKeys());
+  EXPECT_EQ(exitStatus, 0);
 }
 
 TEST_F(LeaveCommandsTest, ExitMenuOneStartsTheGame) {
@@ -171,6 +193,7 @@ TEST_F(LeaveCommandsTest, GameThatCannotBeStartedEndsWithTheErrorScreen) {
   EXPECT_TRUE(runUntilOutOfKeys());
   EXPECT_EQ(nextProgram, "");
   EXPECT_TRUE(screenShows("File not found"));
+  EXPECT_EQ(exitStatus, 1);  // the error screen ends it failing
 }
 
 TEST_F(LeaveCommandsTest, TestWithoutAPlayerIsRefused) {

@@ -100,8 +100,8 @@ std::string readBackFault(const std::string &name, const LevelData &held) {
     read = readLevelFileForPlay(name);
   } catch (const console::ConsoleError &e) {
     return name + ": console error " + std::to_string(e.number) + " reading it back";
-  } catch (const console::ProgramEnded &) {
-    return name + ": no level mark";
+  } catch (const LevelFileDamaged &damaged) {
+    return name + ": " + damaged.what();
   }
   for (int i = 1; i <= LEVEL_ROWS; ++i) {
     if (read.rows[i] != held.rows[i].substr(1)) out << name << ": row " << i << " differs; ";

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/keys.h"
 #include "game/flow/screens.h"
+#include "game/flow/start_level.h"
 #include "game/shell/main_menu.h"
 #include "tests/support/game_harness.h"
 
@@ -21,6 +24,22 @@ using test::KeyScript;
 const std::string MISSING_TEXT = "Level 7 does not exist on the current path.....";
 
 std::string padded(const std::string &text) { return text + std::string(80 - text.size(), ' '); }
+
+// The step shows its message for three seconds, then leaves for the
+// high-score check of the run's end.
+void expectRunEndsAfterThreeSeconds(const std::function<void()> &step) {
+  double start = hl::now();
+  Screen next = Screen::MainMenuFull;
+  try {
+    step();
+  } catch (const LeavePlay &leave) {
+    next = leave.next;
+  }
+  double elapsed = hl::now() - start;
+  EXPECT_EQ(next, Screen::EndRunScoreCheck);
+  EXPECT_GE(elapsed, 3.0 - 1 / 18.2);
+  EXPECT_LE(elapsed, 3.0 + 2 / 18.2);
+}
 
 class GameErrorTest : public GameTest {
  protected:
@@ -48,17 +67,7 @@ TEST_F(GameErrorTest, MissingLevelShowsItsMessageForThreeSecondsThenGoesOn) {
   runState.levelNumberText = "7";
   runState.selectedLevelText = "7";
   console::showCursor(true);
-  double start = hl::now();
-  Screen next = Screen::MainMenuFull;
-  try {
-    handleGameError(console::ERR_FILE_NOT_FOUND);
-  } catch (const LeavePlay &leave) {
-    next = leave.next;
-  }
-  double elapsed = hl::now() - start;
-  EXPECT_EQ(next, Screen::EndRunScoreCheck);
-  EXPECT_GE(elapsed, 3.0 - 1 / 18.2);
-  EXPECT_LE(elapsed, 3.0 + 2 / 18.2);
+  expectRunEndsAfterThreeSeconds([] { handleGameError(console::ERR_FILE_NOT_FOUND); });
   EXPECT_EQ(hl::textAt(12, 10, static_cast<int>(MISSING_TEXT.size())), MISSING_TEXT);
   EXPECT_EQ(hl::textAt(12, 1, 9), std::string(9, ' '));
   EXPECT_EQ(console::readCellColor(12, 10), 15);
@@ -77,6 +86,7 @@ TEST_F(GameErrorTest, OtherErrorsShowTheMessageScreen) {
   const Case cases[] = {
       {console::ERR_FILE_NOT_FOUND, false, "File not found"},
       {console::ERR_INPUT_PAST_END, true, "Input past end of file"},
+      {console::ERR_DISK_FULL, false, "Disk full"},
       {console::ERR_PERMISSION_DENIED, false, "Permission denied"},
       {99, false, "Error Number 99.  Can't find an error message for this number."},
   };
@@ -84,7 +94,7 @@ TEST_F(GameErrorTest, OtherErrorsShowTheMessageScreen) {
     SCOPED_TRACE(c.number);
     runState.levelFileOpening = c.levelFileOpening;
     hl::RunResult result = hl::run([&] { handleGameError(c.number); });
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.report, "");
     EXPECT_EQ(hl::rowText(1), padded("Error :"));
     EXPECT_EQ(hl::rowText(3), padded(c.message));
@@ -132,28 +142,91 @@ TEST_F(GameErrorTest, MissingLevelWithAQualifyingScoreAsksForAName) {
   EXPECT_EQ(dir.read("high").substr(0, 9), "A\r\n 150\r\n");
 }
 
-TEST_F(GameErrorTest, ALevelFileWithAnEmptyRowShowsIllegalFunctionCall) {
-  std::string bytes = "\x05\r\n";
-  for (int i = 1; i <= 22; ++i) bytes += (i == 4 ? std::string() : std::string(79, ' ')) + "\r\n";
-  for (const char *n : {" 23 ", " 2 ", " 2 ", " 5 ", " 3 ", " 6 ", " 4 ", " 7 ", " 1 "})
-    bytes += std::string(n) + "\r\n";
-  bytes += "T\r\n";
-  dir.write("level7.pic", bytes);
-  KeyScript script;
-  hl::RunResult result = startLevelSeven(script);
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.report, "");
-  EXPECT_EQ(hl::rowText(1), padded("Error :"));
-  EXPECT_EQ(hl::rowText(3), padded("Illegal function call"));
+// Level 7 as the editor would write it, with one line replaced (1-33).
+std::string levelSevenWith(int line, const std::string &text) {
+  std::vector<std::string> lines = {"\x05"};
+  for (int i = 1; i <= 22; ++i) lines.push_back(std::string(79, ' '));
+  for (const char *n : {" 23 ", " 2 ", " 2 ", " 5 ", " 3 ", " 6 ", " 4 ", " 7 ", " 1 "}) lines.push_back(n);
+  lines.push_back("T");
+  std::string bytes;
+  for (int i = 1; i <= static_cast<int>(lines.size()); ++i) {
+    if (i == line && text == "<end>") break;
+    bytes += (i == line ? text : lines[i - 1]) + "\r\n";
+  }
+  return bytes;
 }
 
-TEST_F(GameErrorTest, ALevelFileWithAWrongMarkEndsWithoutAMessage) {
-  dir.write("level7.pic", "\x06\r\n");
+struct DamagedCase {
+  const char *name;
+  std::string bytes;
+  std::string reason;
+};
+
+const DamagedCase DAMAGED_CASES[] = {
+    {"WrongMark", levelSevenWith(1, "\x06"), "not a level file (its first line is not the level mark)"},
+    {"ShortFile", levelSevenWith(20, "<end>"), "the file ends before its 33 lines"},
+    {"NoTitleLine", levelSevenWith(33, "<end>"), "the file ends before its 33 lines"},
+    {"EmptyRowLine", levelSevenWith(4, ""), "line 4 is empty"},
+    {"WordForANumber", levelSevenWith(30, "x"), "line 30 is not a number"},
+    {"PlayerOnTheStatusLine", levelSevenWith(24, " 25 "),
+     "the player's start (row 25, column 2) is off the playfield"},
+    {"EnemyOnTheRightFrame", levelSevenWith(29, " 80 "),
+     "enemy 2's start (row 3, column 80) is off the playfield"},
+};
+
+class DamagedLevelTest : public GameErrorTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+// A damaged file is reported like any error, but it ends only the run, as a
+// missing file does; the program goes on.
+TEST_P(DamagedLevelTest, ShowsTheErrorScreenForThreeSecondsThenEndsTheRun) {
+  const DamagedCase &c = GetParam();
+  dir.write("level7.pic", c.bytes);
+  runState.levelNumber = 7;
+  runState.score = 0;
+  expectRunEndsAfterThreeSeconds([] { startLevel(); });
+  EXPECT_EQ(hl::rowText(1), padded("Error :"));
+  const std::string message = "Level 7 is damaged: " + c.reason;
+  EXPECT_EQ(hl::textAt(3, 1, static_cast<int>(message.size())), message);
+  EXPECT_EQ(console::readCellColor(3, 1), 15);
+  EXPECT_EQ(runState.selectedLevelText, "");
+  EXPECT_FALSE(runState.levelFileOpening);
+  EXPECT_FALSE(console::fileIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, DamagedLevelTest, ::testing::ValuesIn(DAMAGED_CASES),
+                         [](const ::testing::TestParamInfo<DamagedCase> &param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(GameErrorTest, DamagedLevelWithAQualifyingScoreAsksForAName) {
+  dir.write("level7.pic", levelSevenWith(24, " 25 "));
+  runState.score = 150;
   KeyScript script;
+  script.when("You have made one of the top five scores.", "")
+      .when("You have made one of the top five scores.", "A")
+      .when("Please enter your name", KEY_ENTER)
+      .when("Please choose 1 - 5 :", "5")
+      .when("Please confirm", "y");
   hl::RunResult result = startLevelSeven(script);
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.read("high").substr(0, 9), "A\r\n 150\r\n");
+}
+
+TEST_F(GameErrorTest, DamagedLevelWithoutAQualifyingScoreReturnsToTheMenu) {
+  dir.write("level7.pic", levelSevenWith(1, "\x06"));
+  runState.score = 0;
+  bool menuShown = false;
+  KeyScript script;
+  script
+      .when(
+          "Please choose 1 - 5 :", [&] { menuShown = true; }, "5")
+      .when("Please confirm", "y");
+  hl::RunResult result = startLevelSeven(script);
+  EXPECT_TRUE(menuShown);
+  EXPECT_TRUE(script.finished());
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.report, "");
-  EXPECT_FALSE(test::screenShows("Error :"));
 }
 
 }  // namespace

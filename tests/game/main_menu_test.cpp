@@ -291,7 +291,7 @@ TEST_F(MainMenuTest, MissingLevelEditorShowsTheErrorScreen) {
   script.when(
       MENU_PROMPT, [&] { std::filesystem::remove(dir.file("errors.doc")); }, "3");
   hl::RunResult result = runWith(script);
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.nextProgram, "");
   EXPECT_EQ(result.report, "");
   EXPECT_EQ(hl::rowText(1), padded("Error :"));

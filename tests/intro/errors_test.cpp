@@ -31,7 +31,7 @@ TEST_F(IntroTest, FailingDelayReadShowsTheLookedUpMessage) {
       dir.write("delay", c.delayFile);
     }
     console::headless::RunResult result = runIntro();
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.report, "");
     EXPECT_EQ(intro.waitCount, 0);
     std::string message = c.message;
@@ -50,7 +50,7 @@ TEST_F(IntroTest, NumberMissingFromTheFileShowsTheEntryAfterTheZeroEntry) {
             "53,File not found\r\n0,End of list\r\n99,Unexpected error\r\n62,Input past end\r\n");
   dir.write("delay", "");
   console::headless::RunResult result = runIntro();
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.exitStatus, 1);
   std::string message = "Unexpected error";
   EXPECT_EQ(console::headless::rowText(3), message + std::string(80 - message.size(), ' '));
 }

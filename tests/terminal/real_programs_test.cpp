@@ -196,14 +196,51 @@ TEST(RealPrograms, TheEndOfTheInputEndsTheGame) {
   expectTerminalRestored(*child);
 }
 
+// Hand-made levels in a real terminal: a title too long for the status
+// line is cut, and a damaged file ends the run with a word why, not the
+// program.
+TEST(RealPrograms, HandMadeLevelsNeitherShiftTheScreenNorEndTheGame) {
+  PlayDir play;
+  std::string level = quietLevel();
+  // From column 13 it would run past column 80 and scroll the screen.
+  level.replace(level.rfind("Abuse"), 5, "A title far too long for it" + std::string(40, '.') + "and more");
+  play.dir.write("level1.pic", level);
+  play.dir.write("level2.pic", level.substr(0, level.size() / 2));
+  auto child = startGame(play);
+  enterPlay(*child);
+  // Row 25 holds the cut title; nothing wrapped, the player is on his row.
+  EXPECT_NE(child->screen().row(25).find("A title far too "), std::string::npos) << child->screen().text();
+  EXPECT_EQ(child->screen().text().find("long for it"), std::string::npos) << child->screen().text();
+  EXPECT_EQ(child->screen().text().find("and more"), std::string::npos) << child->screen().text();
+  EXPECT_NE(child->screen().row(22).find("#"), std::string::npos) << child->screen().text();
+  child->type("\x1b");
+  ASSERT_TRUE(child->waitForScreen(MENU_PROMPT, 10.0)) << child->screen().text();
+  child->type("1");
+  ASSERT_TRUE(child->waitForScreen("Play Level Number:")) << child->screen().text();
+  child->type("2\r");  // a digit first replaces the offered number
+  ASSERT_TRUE(child->waitForScreen("Level 2 is damaged: the file ends before its 33 lines", 10.0))
+      << child->screen().text();
+  EXPECT_TRUE(child->screen().contains("Error :")) << child->screen().text();
+  ASSERT_TRUE(child->waitForScreen(MENU_PROMPT, 10.0)) << child->screen().text();
+  child->type("5");
+  ASSERT_TRUE(child->waitForScreen("Please confirm")) << child->screen().text();
+  child->type("y");
+  int status = child->waitForExit(10.0);
+  ASSERT_NE(status, -1) << child->screen().text();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  expectTerminalRestored(*child);
+}
+
 struct RefusedWrite {
   const char *name;
   const char *file;
   void (*steps)(PtyChild &);
+  bool errorScreen;  // the program ends on the error screen
 };
 
-// A play directory that refuses writes: every save shows the error screen,
-// the program ends, and the file it meant to replace is as it was.
+// A play directory that refuses writes: the game's saves show the error
+// screen and end the program failing; the editor says why on its command
+// line and goes on. The file each meant to replace is as it was.
 TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
   const RefusedWrite cases[] = {
       {"delay", "delay",
@@ -211,13 +248,15 @@ TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
          child.type("2");
          ASSERT_TRUE(child.waitForScreen("New delay time :.")) << child.screen().text();
          child.type("12");
-       }},
+       },
+       true},
       {"high scores erased", "high",
        [](PtyChild &child) {
          child.type("4");
          ASSERT_TRUE(child.waitForScreen("Press any other key")) << child.screen().text();
          child.type("c");
-       }},
+       },
+       true},
       {"level saved", "level1.pic",
        [](PtyChild &child) {
          enterEditor(child);
@@ -232,7 +271,16 @@ TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
          child.type("y");
          ASSERT_TRUE(child.waitForScreen("Screen Title (Enter if none)")) << child.screen().text();
          child.type("\r");
-       }},
+         ASSERT_TRUE(child.waitForScreen("Cannot save: Permission denied !!")) << child.screen().text();
+         ASSERT_TRUE(child.waitForScreen("<E>xit Creator")) << child.screen().text();
+         EXPECT_TRUE(child.screen().contains("Abuse")) << child.screen().text();
+         child.type("e");
+         ASSERT_TRUE(child.waitForScreen("Are you sure you want to exit")) << child.screen().text();
+         child.type("y");
+         ASSERT_TRUE(child.waitForScreen("Please choose 1 or 2")) << child.screen().text();
+         child.type("2");
+       },
+       false},
   };
   for (const RefusedWrite &c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,9 +298,14 @@ TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
     ::chmod(play.dir.path().c_str(), 0755);
     ASSERT_NE(status, -1) << child->screen().text();
     EXPECT_TRUE(WIFEXITED(status)) << status;
-    // The error screen stays on the user's terminal after the end.
-    EXPECT_TRUE(child->screen().contains("Error :")) << child->screen().text();
-    EXPECT_TRUE(child->screen().contains("Permission denied")) << child->screen().text();
+    if (c.errorScreen) {
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      // The error screen stays on the user's terminal after the end.
+      EXPECT_TRUE(child->screen().contains("Error :")) << child->screen().text();
+      EXPECT_TRUE(child->screen().contains("Permission denied")) << child->screen().text();
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
     EXPECT_EQ(play.dir.read(c.file), old);
     expectTerminalRestored(*child);
   }

@@ -40,7 +40,7 @@ TEST(CheckCommand, BadFilesGetOneLineNamingFileAndProblem) {
       {"wrongmark.pic", "\x06" + good.substr(1), "not a level file"},
       {"short.pic", good.substr(0, good.size() / 2), "ends before its 33 lines"},
       {"empty.pic", "", "ends before its 33 lines"},
-      {"garbage.pic", std::string("\x05\r\n\r\n\x01\x02\xff\r\n", 9), "row line is empty"},
+      {"garbage.pic", std::string("\x05\r\n\r\n\x01\x02\xff\r\n", 9), "line 2 is empty"},
       {"longrow.pic", longRow, "longer than 79"},
       {"offfield.pic", offField, "off the playfield"},
   };

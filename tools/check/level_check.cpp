@@ -18,28 +18,12 @@ namespace twf {
 
 namespace {
 
-constexpr int FIRST_PLAY_ROW = 2, LAST_PLAY_ROW = 23;
-constexpr int FIRST_PLAY_COL = 2, LAST_PLAY_COL = 79;
 constexpr int FRAME_BOTTOM_ROW = 24;
-
-bool onPlayfield(int row, int col) {
-  return row >= FIRST_PLAY_ROW && row <= LAST_PLAY_ROW && col >= FIRST_PLAY_COL && col <= LAST_PLAY_COL;
-}
-
-std::string cellText(int row, int col) {
-  return "row " + std::to_string(row) + ", column " + std::to_string(col);
-}
 
 std::string readProblem(const console::ConsoleError &e) {
   switch (e.number) {
     case console::ERR_FILE_NOT_FOUND:
       return "no such file";
-    case console::ERR_INPUT_PAST_END:
-      return "the file ends before its 33 lines";
-    case console::ERR_ILLEGAL_FUNCTION_CALL:
-      return "a row line is empty";
-    case 6:
-      return "a number is out of range";
     case console::ERR_PATH_FILE_ACCESS:
       return "cannot be opened as a file";
     case console::ERR_PERMISSION_DENIED:
@@ -49,21 +33,13 @@ std::string readProblem(const console::ConsoleError &e) {
   }
 }
 
-// What the game would show wrongly or crash on is refused here.
+// The game cuts a longer row at the frame; the level would not play as
+// its file shows it. Start cells off the playfield the reader refuses.
 std::string layoutProblem(const PlayLevelFile &level) {
   for (int i = 1; i <= LEVEL_ROWS; ++i) {
     if (level.rows[i].size() > static_cast<std::size_t>(PLAY_ROW_LENGTH)) {
       return "row line " + std::to_string(i + 1) + " is longer than " + std::to_string(LEVEL_ROW_LENGTH) +
              " characters";
-    }
-  }
-  if (!onPlayfield(level.playerRow, level.playerCol)) {
-    return "the player's start (" + cellText(level.playerRow, level.playerCol) + ") is off the playfield";
-  }
-  for (int k = 1; k <= 3; ++k) {
-    if (level.enemyRow[k] != 0 && !onPlayfield(level.enemyRow[k], level.enemyCol[k])) {
-      return "enemy " + std::to_string(k) + "'s start (" + cellText(level.enemyRow[k], level.enemyCol[k]) +
-             ") is off the playfield";
     }
   }
   return "";
@@ -101,8 +77,8 @@ LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
   PlayLevelFile level;
   try {
     level = readLevelFileForPlay(name);
-  } catch (const console::ProgramEnded &) {
-    check.error = "not a level file (its first line is not the level mark)";
+  } catch (const LevelFileDamaged &damaged) {
+    check.error = damaged.what();
   } catch (const console::ConsoleError &e) {
     check.error = readProblem(e);
   }
