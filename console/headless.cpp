@@ -42,7 +42,18 @@ void advance(double seconds) {
 class HeadlessBackend final : public Backend {
  public:
   double now() override { return std::fmod(hs().virtualTime, SECONDS_PER_DAY); }
-  void idle(double maxSeconds) override { advance(std::max(maxSeconds, MIN_STEP)); }
+  // Like a terminal, a rest ends when a key arrives: here at the moment a
+  // scheduled key is due, so the clock reads the same as it would live.
+  void idle(double maxSeconds) override {
+    HeadlessState &h = hs();
+    double rest = std::max(maxSeconds, MIN_STEP);
+    for (const ScheduledKey &k : h.scheduled) {
+      if (k.at <= h.virtualTime) continue;  // due already, waiting for room
+      rest = std::min(rest, k.at - h.virtualTime);
+      break;
+    }
+    advance(rest);
+  }
   void fetchKeys(std::deque<std::string> &queue) override {
     HeadlessState &h = hs();
     double t = h.virtualTime;
