@@ -225,6 +225,32 @@ TEST(MainLoop, ArrowsMoveThePlayerOneCellPerPass) {
   EXPECT_EQ(play.playerCol, 8);
 }
 
+// The enemy tick takes only a key that is already waiting when it looks.
+// A key pressed a moment after that look, while the tick is still on its
+// way to the delay, belongs to the main loop and moves the player.
+TEST(MainLoop, AKeyPressedJustAfterTheEnemyTickLooksIsNotLost) {
+  for (float delay : {0.05f, 0.10f}) {
+    for (double after : {0.0001, 0.001, 0.003, 0.0049}) {
+      SCOPED_TRACE(testing::Message() << "delay " << delay << ", key " << after << " s after the tick began");
+      resetEngine(true);
+      loopLevel();
+      settings.delaySeconds = delay;
+      int ticks = 0;
+      std::function<void()> tick = playPolicy.tick;
+      playPolicy.tick = [&] {
+        if (++ticks == 3) {
+          hl::scheduleKey(KEY_RIGHT, hl::now() + after);
+          hl::scheduleKey(KEY_ESC, hl::now() + 1.0);
+        }
+        tick();
+      };
+      pressInTurn({"x"});
+      EXPECT_EQ(playUntilLeft(), "menu");
+      EXPECT_EQ(play.playerCol, 6);
+    }
+  }
+}
+
 TEST(TypeAhead, OffEmptiesTheQueueAfterEachKeyTheLoopTakes) {
   for (bool typeAhead : {true, false}) {
     resetEngine();
