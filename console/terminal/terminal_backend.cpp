@@ -32,6 +32,7 @@ constexpr double BLINK_PHASE_SECONDS = 0.25;
 constexpr std::size_t PENDING_LIMIT = 64;
 // How long "no input" stays true without asking the terminal again.
 constexpr double RECHECK_SECONDS = 0.001;
+constexpr double SECONDS_PER_DAY = 86400.0;
 
 // Set by SIGWINCH, next to curses' own handler, which queues KEY_RESIZE.
 volatile std::sig_atomic_t windowChanged = 0;
@@ -166,16 +167,18 @@ class TerminalBackend final : public Backend {
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm local{};
     localtime_r(&ts.tv_sec, &local);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-           static_cast<double>(ts.tv_nsec) / 1e9;
+    double seconds =
+        local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
+    // The time the program stood still does not count.
+    return std::fmod(seconds - std::fmod(stillSeconds, SECONDS_PER_DAY) + SECONDS_PER_DAY, SECONDS_PER_DAY);
   }
 
   void idle(double maxSeconds) override {
-    double deadline = monotonicSeconds() + std::max(0.0, maxSeconds);
+    double deadline = programSeconds() + std::max(0.0, maxSeconds);
     for (;;) {
       refreshBlink();
       double t = monotonicSeconds();
-      double wait = deadline - t;
+      double wait = deadline - programSeconds();
       if (wait <= 0) return;
       if (blinkingCells > 0) {
         double nextPhase = (std::floor(t / BLINK_PHASE_SECONDS) + 1.0) * BLINK_PHASE_SECONDS;
@@ -206,6 +209,7 @@ class TerminalBackend final : public Backend {
   }
 
   void present(const ScreenModel &model) override {
+    standStillWhileTooSmall();
     // A program polling an unchanged screen costs nothing but the compare.
     if (haveModel && shadowValid && sameScreen(model, lastModel) &&
         (blinkingCells == 0 || blinkHiddenAt(monotonicSeconds()) == shownPhase)) {
@@ -428,6 +432,7 @@ class TerminalBackend final : public Backend {
     windowChanged = 0;
     quietSince = -1.0;
     bool any = false;
+    std::size_t keysBefore = pending.size();
     for (;;) {
       wint_t value = 0;
       int status = get_wch(&value);
@@ -442,8 +447,40 @@ class TerminalBackend final : public Backend {
     }
     // Ready without a byte count (not a terminal or pipe) and nothing read.
     if (!any && mayHaveEnded) endOfInput();
+    if (tooSmall()) {
+      pending.resize(keysBefore);  // typed at the message: for nobody
+      standStillWhileTooSmall();
+    }
     return any;
   }
+
+  static bool tooSmall() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
+
+  // While the window is too small to show the screen, the program stands
+  // still: the message asks for a larger window, keys typed meanwhile are
+  // dropped and the program's clock stops, so that nothing moves on and no
+  // wait runs out unseen. Enlarged, it goes on where it was.
+  void standStillWhileTooSmall() {
+    if (!active || standingStill || !tooSmall()) return;
+    standingStill = true;
+    double began = monotonicSeconds();
+    showSizeMessage();
+    std::size_t keysBefore = pending.size();
+    while (tooSmall()) {
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      int ready = ::poll(&input, 1, -1);
+      if (ready < 0 && errno != EINTR) endOfInput();
+      quietSince = -1.0;
+      readInput();
+      pending.resize(keysBefore);
+    }
+    stillSeconds += monotonicSeconds() - began;
+    standingStill = false;
+    if (haveModel) draw();
+  }
+
+  // Seconds on a steady clock that stops while the program stands still.
+  double programSeconds() const { return monotonicSeconds() - stillSeconds; }
 
   void resized() {
     shadowValid = false;
@@ -479,6 +516,8 @@ class TerminalBackend final : public Backend {
   std::deque<std::string> pending;
   double quietSince = -1.0;  // when input was last found empty
   bool inputEnded = false;
+  bool standingStill = false;
+  double stillSeconds = 0.0;  // how long the program has stood still
 };
 
 TerminalBackend &instance() {
