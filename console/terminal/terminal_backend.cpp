@@ -249,6 +249,10 @@ class TerminalBackend final : public Backend {
     colors = Colors::None;
     if ((noColor != nullptr && *noColor != '\0') || !has_colors()) return;
     if (start_color() != OK) return;
+    // Every cell is drawn with a pair of its own; the one curses returns to
+    // after each frame is then the terminal's own, which costs the fewest
+    // bytes to set.
+    use_default_colors();
     if (COLORS >= 0x1000000 && COLOR_PAIRS > 128) {
       colors = Colors::Direct;
     } else if (COLORS >= 256 && COLOR_PAIRS > 128) {
@@ -380,8 +384,11 @@ class TerminalBackend final : public Backend {
     if (visible != cursorShown) {
       curs_set(visible);
       cursorShown = visible;
+      // A hidden cursor is left wherever drawing ended: moving it back after
+      // every frame costs bytes and shows nothing.
+      leaveok(stdscr, visible ? FALSE : TRUE);
     }
-    move(row, col);
+    if (visible) move(row, col);
   }
 
   void showSizeMessage() {
