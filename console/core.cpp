@@ -71,7 +71,6 @@ void endPollRun(ConsoleState &s) {
 void afterEmptyPoll(ConsoleState &s) {
   if (s.emptyPolls > 0 && s.pollScreen != s.screenChanges) endPollRun(s);
   s.pollScreen = s.screenChanges;
-  s.sameClockReads = 0;
   if (++s.emptyPolls == 1) {
     double t = backend().now();
     if (t < s.lastShown || t - s.lastShown >= FRAME_SECONDS) presentNow(s);
@@ -127,6 +126,7 @@ ConsoleError::ConsoleError(int errorNumber, const std::string &what)
 
 std::string pollKey() {
   ConsoleState &s = state();
+  ++s.polls;
   fetchMapped(s);
   std::string key;
   if (s.keys.empty()) {
@@ -159,11 +159,14 @@ double clockSeconds() {
   ConsoleState &s = state();
   Backend &b = backend();
   endPollRun(s);
-  // Reads in a row with nothing drawn between them are a wait on the clock.
-  if (s.clockReadScreen != s.screenChanges) s.sameClockReads = 0;
+  // Reads in a row with nothing drawn or polled between them are a wait on
+  // the clock; a read after anything else starts afresh.
+  bool fresh = s.clockReadScreen != s.screenChanges || s.clockReadPolls != s.polls;
   s.clockReadScreen = s.screenChanges;
+  s.clockReadPolls = s.polls;
+  if (fresh) s.sameClockReads = 0;
   double t = std::floor(b.now() * CLOCK_STEPS_PER_SECOND) / CLOCK_STEPS_PER_SECOND;
-  if (t == s.lastClock) {
+  if (t == s.lastClock && !fresh) {
     // Someone is waiting on the clock: let the backend rest until it moves.
     if (++s.sameClockReads >= 2) {
       presentNow(s);

@@ -27,7 +27,9 @@ struct ConsoleState {
   // Every change to the screen model counts here, so that the keyboard and
   // the clock can tell a loop that only waits from one that draws.
   std::uint64_t screenChanges = 0;
+  std::uint64_t polls = 0;            // keyboard polls made
   std::uint64_t clockReadScreen = 0;  // screenChanges at the last clock read
+  std::uint64_t clockReadPolls = 0;   // polls at the last clock read
   int emptyPolls = 0;                 // empty polls in a row, nothing drawn between
   std::uint64_t pollScreen = 0;       // screenChanges at the last empty poll
   double restOwed = 0.0;              // rest those polls have earned, not yet taken
