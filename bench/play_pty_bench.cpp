@@ -321,21 +321,27 @@ void delayZeroHeadless() {
   hl::scheduleKey(twf::KEY_DOWN, t + 12);
   Clock::time_point began{};
   long fetchesAtStart = 0;
-  double passes = 0;
+  double virtualStart = 0, passes = 0, virtualSeconds = 0;
   CountingBackend counting(hl::backendInstance(), [&](long fetches) {
     if (hl::keysPending()) return;
     if (fetchesAtStart == 0) {
       fetchesAtStart = fetches;
       began = Clock::now();
+      virtualStart = hl::now();
     } else if ((fetches & 1023) == 0 && secondsSince(began) >= 2.0) {
-      passes = static_cast<double>(fetches - fetchesAtStart) / 2.0 / secondsSince(began);
+      passes = static_cast<double>(fetches - fetchesAtStart) / 2.0;
+      virtualSeconds = hl::now() - virtualStart;
       throw console::ProgramEnded{0, ""};
     }
   });
   console::installBackend(&counting);
   hl::run([] { twf::startGame(); });
   console::installBackend(&hl::backendInstance());
-  report("delay 0: passes of the play loop a second, headless", format("%.0f", passes));
+  double wall = secondsSince(began);
+  report("delay 0: passes of the play loop a second, headless",
+         virtualSeconds > 0
+             ? format("%.0f a virtual second (%.0f a real one)", passes / virtualSeconds, passes / wall)
+             : format("no virtual time passes (%.0f a real second)", passes / wall));
 }
 
 void delayZeroTerminal() {
