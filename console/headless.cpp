@@ -10,6 +10,9 @@ namespace {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr double MIN_STEP = 0.0001;
+// A program that reads the keyboard this often without virtual time moving
+// (play at delay 0 with no key to come) would never reach the idle limit.
+constexpr long READS_WITHOUT_TIME = 10'000'000;
 
 struct ScheduledKey {
   std::string key;
@@ -25,6 +28,7 @@ struct HeadlessState {
   std::function<std::string()> source;
   std::vector<ToneRecord> tones;
   int bells = 0;
+  long readsWithoutTime = 0;
 };
 
 HeadlessState &hs() {
@@ -36,6 +40,7 @@ void advance(double seconds) {
   HeadlessState &h = hs();
   h.virtualTime += seconds;
   h.elapsed += seconds;
+  h.readsWithoutTime = 0;
   if (h.idleLimit > 0 && h.elapsed > h.idleLimit) throw VirtualTimeout{h.elapsed};
 }
 
@@ -56,6 +61,7 @@ class HeadlessBackend final : public Backend {
   }
   void fetchKeys(std::deque<std::string> &queue) override {
     HeadlessState &h = hs();
+    if (h.idleLimit > 0 && ++h.readsWithoutTime > READS_WITHOUT_TIME) throw VirtualTimeout{h.elapsed};
     double t = h.virtualTime;
     auto it = h.scheduled.begin();
     while (it != h.scheduled.end() && it->at <= t && queue.size() + state().keys.size() < TYPE_AHEAD_LIMIT) {
