@@ -4,7 +4,7 @@
 // delay 0 (here also on the headless console). Run by hand; it takes about
 // three minutes and prints one table.
 //
-//   play_pty_bench [path/to/twfgame]
+//   play_pty_bench [path/to/twfgame [lost|menu|play|key|held|zero]]
 #include <dirent.h>
 #include <unistd.h>
 
@@ -384,14 +384,19 @@ void delayZeroTerminal() {
 int main(int argc, char **argv) {
   std::string program =
       argc > 1 ? argv[1] : std::string(TWF_GAME_PROGRAM);  // the twfgame built beside this benchmark
+  std::string only = argc > 2 ? argv[2] : "";              // one part: lost, menu, play, key, held, zero
+  auto part = [&only](const char *name) { return only.empty() || only == name; };
   std::fprintf(stderr, "play_pty_bench on %s\n", program.c_str());
-  for (const char *delay : {" .05", " .1", " .01"}) lostPresses(program, delay);
-  idleMenu(program);
-  roamingPlay(program);
-  keyToScreen(program);
-  heldArrow(program);
-  delayZeroHeadless();
-  delayZeroTerminal();
+  if (part("lost"))
+    for (const char *delay : {" .05", " .1", " .01"}) lostPresses(program, delay);
+  if (part("menu")) idleMenu(program);
+  if (part("play")) roamingPlay(program);
+  if (part("key")) keyToScreen(program);
+  if (part("held")) heldArrow(program);
+  if (part("zero")) {
+    delayZeroHeadless();
+    delayZeroTerminal();
+  }
   std::printf("| %-64s | %s\n", "figure", "value");
   for (const Row &row : table) std::printf("| %-64s | %s\n", row.what.c_str(), row.value.c_str());
   return 0;

@@ -20,6 +20,8 @@ constexpr double SECONDS_PER_DAY = 86400.0;
 // blinking waits count polls, so this sets their pace. One poll by itself
 // costs nothing.
 constexpr double POLL_SECONDS = 0.005;
+// This many empty polls in a row, nothing drawn between, make a loop.
+constexpr int LOOP_POLLS = 3;
 // A loop of polls is rested in pieces at most this long, so that it wakes
 // a few times a second at most and a key ends the piece at once.
 constexpr double LONGEST_REST = 0.25;
@@ -76,9 +78,12 @@ void afterEmptyPoll(ConsoleState &s) {
     if (t < s.lastShown || t - s.lastShown >= FRAME_SECONDS) presentNow(s);
     return;
   }
-  if (s.emptyPolls == 2) {
+  // Two polls in a row are still no loop: the play loop's own poll is
+  // followed at once by the enemy tick's, which then draws.
+  if (s.emptyPolls < LOOP_POLLS) return;
+  if (s.emptyPolls == LOOP_POLLS) {
     presentNow(s);
-    s.restOwed += POLL_SECONDS;  // the first poll turned out to be part of the loop
+    s.restOwed += (LOOP_POLLS - 1) * POLL_SECONDS;  // the polls before turned out to be part of the loop
   }
   s.restOwed += POLL_SECONDS;
   if (s.restOwed >= LONGEST_REST) takeRestOwed(s);

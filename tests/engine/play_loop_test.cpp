@@ -251,6 +251,26 @@ TEST(MainLoop, AKeyPressedJustAfterTheEnemyTickLooksIsNotLost) {
   }
 }
 
+// With no delay nothing paces play: a thousand passes, the enemies moving,
+// take no time on the clock at all.
+TEST(MainLoop, WithoutDelayPassesTakeNoTime) {
+  struct Enough {};
+  resetEngine(true);
+  drawLevel({"                    ", "║#║    1   2   3    ", "════════════════════"});
+  int ticks = 0;
+  double started = 0;
+  std::function<void()> tick = playPolicy.tick;
+  playPolicy.tick = [&] {
+    if (ticks == 0) started = hl::now();
+    if (++ticks > 1000) throw Enough{};
+    tick();
+  };
+  pressInTurn({"x"});
+  EXPECT_THROW(playLevel(), Enough);
+  EXPECT_EQ(hl::now(), started);
+  EXPECT_NE(cellText(3, 9), "*");  // the chaser has left its start
+}
+
 TEST(TypeAhead, OffEmptiesTheQueueAfterEachKeyTheLoopTakes) {
   for (bool typeAhead : {true, false}) {
     resetEngine();
