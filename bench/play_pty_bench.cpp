@@ -89,7 +89,7 @@ LevelPicture roamingLevel() {
   for (int c = 30; c <= 70; ++c) p.set(17, c, "═");
   p.set(17, 50, "─");  // a rung column lets the wanderers down
   for (int r = 18; r <= 22; ++r) p.set(r, 50, "─");
-  p.wallBox(19, 6, 22, 14);
+  p.wallBox(19, 6, 23, 14);
   p.set(22, 9, "#");
   p.set(22, 11, "■");
   p.set(22, 40, "1");
@@ -328,7 +328,7 @@ void delayZeroHeadless() {
       fetchesAtStart = fetches;
       began = Clock::now();
       virtualStart = hl::now();
-    } else if ((fetches & 1023) == 0 && secondsSince(began) >= 2.0) {
+    } else if (fetches - fetchesAtStart == 200000) {  // paced at 100 a second, still short of midnight
       passes = static_cast<double>(fetches - fetchesAtStart) / 2.0;
       virtualSeconds = hl::now() - virtualStart;
       throw console::ProgramEnded{0, ""};
