@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "game/engine/play_policy.h"
 #include "game/shell/start_game.h"
 #include "tests/support/data_files.h"
 #include "tests/support/play_fixture.h"
@@ -282,17 +284,24 @@ void heldArrow(const std::string &program) {
          format("%.1f (passes a second: %.1f, one a clock step)", moves / 2.0, 18.2));
 }
 
-// Counts the keyboard readings of the backend it stands in front of: two a
-// pass of the play loop when no key comes.
-class CountingBackend final : public console::Backend {
+// Counts the passes of the play loop (the enemy ticks: one a pass while no
+// one jumps or falls). The game installs its play policy on entering play;
+// the first keyboard reading after that wraps its tick.
+class PassCounter final : public console::Backend {
  public:
-  explicit CountingBackend(console::Backend &inner, std::function<void(long)> onFetch)
-      : inner_(inner), onFetch_(std::move(onFetch)) {}
+  PassCounter(console::Backend &inner, std::function<void(long)> onPass)
+      : inner_(inner), onPass_(std::move(onPass)) {}
   double now() override { return inner_.now(); }
   void idle(double maxSeconds) override { inner_.idle(maxSeconds); }
   void fetchKeys(std::deque<std::string> &queue) override {
     inner_.fetchKeys(queue);
-    onFetch_(++fetches_);
+    if (twf::playPolicy.tick && twf::playPolicy.tick.target<void (*)()>() != nullptr) {
+      std::function<void()> tick = twf::playPolicy.tick;
+      twf::playPolicy.tick = [this, tick] {
+        tick();
+        onPass_(++passes_);
+      };
+    }
   }
   void present(const console::ScreenModel &model) override { inner_.present(model); }
   void startTone(double frequency, double seconds) override { inner_.startTone(frequency, seconds); }
@@ -305,8 +314,8 @@ class CountingBackend final : public console::Backend {
 
  private:
   console::Backend &inner_;
-  std::function<void(long)> onFetch_;
-  long fetches_ = 0;
+  std::function<void(long)> onPass_;
+  long passes_ = 0;
 };
 
 void delayZeroHeadless() {
@@ -320,16 +329,13 @@ void delayZeroHeadless() {
   hl::scheduleKey(twf::KEY_ENTER, t + 3);
   hl::scheduleKey(twf::KEY_DOWN, t + 12);
   Clock::time_point began{};
-  long fetchesAtStart = 0;
   double virtualStart = 0, passes = 0, virtualSeconds = 0;
-  CountingBackend counting(hl::backendInstance(), [&](long fetches) {
-    if (hl::keysPending()) return;
-    if (fetchesAtStart == 0) {
-      fetchesAtStart = fetches;
+  PassCounter counting(hl::backendInstance(), [&](long pass) {
+    if (pass == 1) {
       began = Clock::now();
       virtualStart = hl::now();
-    } else if (fetches - fetchesAtStart == 200000) {  // paced at 100 a second, still short of midnight
-      passes = static_cast<double>(fetches - fetchesAtStart) / 2.0;
+    } else if (pass == 100001) {  // paced at 100 a second, still short of midnight
+      passes = 100000;
       virtualSeconds = hl::now() - virtualStart;
       throw console::ProgramEnded{0, ""};
     }
@@ -350,14 +356,13 @@ void delayZeroTerminal() {
   PtyChild child([directory](int fd) {
     if (::chdir(directory.c_str()) != 0) return;
     auto lastReport = Clock::now();
-    long lastFetches = 0;
+    long lastPasses = 0;
     // Stays installed until the child process ends.
-    auto *counting = new CountingBackend(console::backend(), [&, fd](long fetches) {
-      if ((fetches & 255) != 0 || secondsSince(lastReport) < 1.0) return;
-      twf::test::say(
-          fd, std::to_string(static_cast<double>(fetches - lastFetches) / 2.0 / secondsSince(lastReport)));
+    auto *counting = new PassCounter(console::backend(), [&, fd](long passes) {
+      if (secondsSince(lastReport) < 1.0) return;
+      twf::test::say(fd, std::to_string(static_cast<double>(passes - lastPasses) / secondsSince(lastReport)));
       lastReport = Clock::now();
-      lastFetches = fetches;
+      lastPasses = passes;
     });
     console::installBackend(counting);
     twf::startGame();
@@ -382,9 +387,10 @@ void delayZeroTerminal() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string program =
-      argc > 1 ? argv[1] : std::string(TWF_GAME_PROGRAM);  // the twfgame built beside this benchmark
-  std::string only = argc > 2 ? argv[2] : "";              // one part: lost, menu, play, key, held, zero
+  // The twfgame built beside this benchmark unless another is named; it is
+  // started in a scratch directory, so its path is made absolute.
+  std::string program = std::filesystem::absolute(argc > 1 ? argv[1] : TWF_GAME_PROGRAM).string();
+  std::string only = argc > 2 ? argv[2] : "";  // one part: lost, menu, play, key, held, zero
   auto part = [&only](const char *name) { return only.empty() || only == name; };
   std::fprintf(stderr, "play_pty_bench on %s\n", program.c_str());
   if (part("lost"))
