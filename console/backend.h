@@ -10,20 +10,34 @@
 
 namespace console {
 
+// How the core uses a backend. pollKey calls fetchKeys once and never
+// waits for a key: a key that arrives later, even during a rest the poll
+// takes, is for the next poll. A lone empty poll costs nothing; a loop of
+// empty polls (nothing drawn between them) rests, 5 ms a poll, in one idle
+// of up to 0.25 s or when the loop draws. A wait on the clock (the same
+// clock step read again, nothing drawn or polled between) idles until the
+// next step. present comes before every rest, and every 20 ms of now() for
+// a program that never rests.
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Raw seconds since local midnight (not yet cut into clock steps).
+  // Raw seconds since local midnight (not yet cut into clock steps) on the
+  // program's clock: it stands still while the program cannot be seen (a
+  // window too small for the screen), so that no wait runs out unseen.
   virtual double now() = 0;
-  // The program found nothing to do: no key waiting, or the clock read the
-  // same step again. A terminal sleeps until input or the next clock step
-  // (never longer than maxSeconds); the headless backend advances its
-  // virtual clock.
+  // Rest until maxSeconds of now() have passed or a key has arrived,
+  // whichever is first, sleeping in the kernel (the headless backend
+  // advances its virtual clock to the same moment). Keys that arrive are
+  // kept for the next fetchKeys, never handed over here. Meanwhile the
+  // display stays alive (blink phases, window changes); a backend whose
+  // program stands still returns only when it can go on.
   virtual void idle(double maxSeconds) = 0;
-  // Append decoded key strings that have arrived (before function-key
-  // mapping) to the queue.
+  // Append, without waiting, the decoded key strings that have arrived
+  // (before function-key mapping) to the queue. Keys typed while the
+  // program stands still are dropped.
   virtual void fetchKeys(std::deque<std::string> &queue) = 0;
-  // Bring the display up to date with the model; called before waiting.
+  // Bring the display up to date with the model, sending only what changed;
+  // cheap when nothing did.
   virtual void present(const ScreenModel &model) = 0;
   // Start a tone; the core waits its duration on the clock.
   virtual void startTone(double frequency, double seconds) = 0;

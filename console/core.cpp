@@ -17,7 +17,17 @@ namespace console {
 namespace {
 Backend *currentBackend = nullptr;
 constexpr double SECONDS_PER_DAY = 86400.0;
-constexpr double EMPTY_POLL_WAIT = 0.005;
+// An empty poll inside a loop of polls stands for this much time: the
+// blinking waits count polls, so this sets their pace. One poll by itself
+// costs nothing.
+constexpr double POLL_SECONDS = 0.005;
+// This many empty polls in a row, nothing drawn between, make a loop.
+constexpr int LOOP_POLLS = 3;
+// A loop of polls is rested in pieces at most this long, so that it wakes
+// a few times a second at most and a key ends the piece at once.
+constexpr double LONGEST_REST = 0.25;
+// A program that never rests (delay 0) is still shown this often.
+constexpr double FRAME_SECONDS = 0.02;
 
 void fetchMapped(ConsoleState &s) {
   std::deque<std::string> raw;
@@ -35,6 +45,49 @@ void fetchMapped(ConsoleState &s) {
     // Like the PC's type-ahead buffer, keys beyond its size are lost.
     if (s.keys.size() < TYPE_AHEAD_LIMIT) s.keys.push_back(std::move(key));
   }
+}
+
+void presentNow(ConsoleState &s) {
+  Backend &b = backend();
+  b.present(s.screen);
+  s.lastShown = b.now();
+}
+
+// Takes the rest the loop of polls has earned so far. A key arriving ends
+// it and is left waiting for the next poll.
+void takeRestOwed(ConsoleState &s) {
+  if (s.restOwed <= 0) return;
+  Backend &b = backend();
+  b.idle(s.restOwed);
+  s.restOwed = 0.0;
+  s.lastShown = b.now();
+}
+
+void endPollRun(ConsoleState &s) {
+  takeRestOwed(s);
+  s.emptyPolls = 0;
+}
+
+// The keyboard was empty. A poll never waits for a key; a loop of polls
+// rests in the backend for the time its polls stand for, and only shows
+// what it drew after the rest earned before the drawing.
+void afterEmptyPoll(ConsoleState &s) {
+  if (s.emptyPolls > 0 && s.pollScreen != s.screenChanges) endPollRun(s);
+  s.pollScreen = s.screenChanges;
+  if (++s.emptyPolls == 1) {
+    double t = backend().now();
+    if (t < s.lastShown || t - s.lastShown >= FRAME_SECONDS) presentNow(s);
+    return;
+  }
+  // Two polls in a row are still no loop: the play loop's own poll is
+  // followed at once by the enemy tick's, which then draws.
+  if (s.emptyPolls < LOOP_POLLS) return;
+  if (s.emptyPolls == LOOP_POLLS) {
+    presentNow(s);
+    s.restOwed += (LOOP_POLLS - 1) * POLL_SECONDS;  // the polls before turned out to be part of the loop
+  }
+  s.restOwed += POLL_SECONDS;
+  if (s.restOwed >= LONGEST_REST) takeRestOwed(s);
 }
 
 std::string errorName(int number) {
@@ -80,16 +133,17 @@ ConsoleError::ConsoleError(int errorNumber, const std::string &what)
 std::string pollKey() {
   if (journal::active()) return journal::pollKey();
   ConsoleState &s = state();
+  ++s.polls;
   fetchMapped(s);
+  std::string key;
   if (s.keys.empty()) {
-    Backend &b = backend();
-    b.present(s.screen);
-    b.idle(EMPTY_POLL_WAIT);
-    fetchMapped(s);
-    if (s.keys.empty()) return "";
+    afterEmptyPoll(s);
+  } else {
+    key = std::move(s.keys.front());
+    s.keys.pop_front();
+    s.emptyPolls = 0;
+    s.restOwed = 0.0;  // the key ended the wait the polls stood for
   }
-  std::string key = std::move(s.keys.front());
-  s.keys.pop_front();
   return key;
 }
 
@@ -113,13 +167,21 @@ double clockSeconds() {
   if (journal::active()) return journal::clockSeconds();
   ConsoleState &s = state();
   Backend &b = backend();
+  endPollRun(s);
+  // Reads in a row with nothing drawn or polled between them are a wait on
+  // the clock; a read after anything else starts afresh.
+  bool fresh = s.clockReadScreen != s.screenChanges || s.clockReadPolls != s.polls;
+  s.clockReadScreen = s.screenChanges;
+  s.clockReadPolls = s.polls;
+  if (fresh) s.sameClockReads = 0;
   double t = std::floor(b.now() * CLOCK_STEPS_PER_SECOND) / CLOCK_STEPS_PER_SECOND;
-  if (t == s.lastClock) {
+  if (t == s.lastClock && !fresh) {
     // Someone is waiting on the clock: let the backend rest until it moves.
     if (++s.sameClockReads >= 2) {
-      b.present(s.screen);
+      presentNow(s);
       double next = (std::floor(b.now() * CLOCK_STEPS_PER_SECOND) + 1.0) / CLOCK_STEPS_PER_SECOND;
       b.idle(std::max(0.0, next - b.now()));
+      s.lastShown = b.now();
       t = std::floor(b.now() * CLOCK_STEPS_PER_SECOND) / CLOCK_STEPS_PER_SECOND;
     }
   }
@@ -133,7 +195,8 @@ void tone(double frequency, double ticks) {
   double seconds = ticks / CLOCK_STEPS_PER_SECOND;
   Backend &b = backend();
   ConsoleState &s = state();
-  b.present(s.screen);
+  endPollRun(s);
+  presentNow(s);
   b.startTone(frequency, seconds);
   double start = b.now();
   for (;;) {

@@ -10,6 +10,9 @@ namespace {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr double MIN_STEP = 0.0001;
+// A program that reads the keyboard this often without virtual time moving
+// (play at delay 0 with no key to come) would never reach the idle limit.
+constexpr long READS_WITHOUT_TIME = 10'000'000;
 
 struct ScheduledKey {
   std::string key;
@@ -25,6 +28,7 @@ struct HeadlessState {
   std::function<std::string()> source;
   std::vector<ToneRecord> tones;
   int bells = 0;
+  long readsWithoutTime = 0;
 };
 
 HeadlessState &hs() {
@@ -36,15 +40,28 @@ void advance(double seconds) {
   HeadlessState &h = hs();
   h.virtualTime += seconds;
   h.elapsed += seconds;
+  h.readsWithoutTime = 0;
   if (h.idleLimit > 0 && h.elapsed > h.idleLimit) throw VirtualTimeout{h.elapsed};
 }
 
 class HeadlessBackend final : public Backend {
  public:
   double now() override { return std::fmod(hs().virtualTime, SECONDS_PER_DAY); }
-  void idle(double maxSeconds) override { advance(std::max(maxSeconds, MIN_STEP)); }
+  // Like a terminal, a rest ends when a key arrives: here at the moment a
+  // scheduled key is due, so the clock reads the same as it would live.
+  void idle(double maxSeconds) override {
+    HeadlessState &h = hs();
+    double rest = std::max(maxSeconds, MIN_STEP);
+    for (const ScheduledKey &k : h.scheduled) {
+      if (k.at <= h.virtualTime) continue;  // due already, waiting for room
+      rest = std::min(rest, k.at - h.virtualTime);
+      break;
+    }
+    advance(rest);
+  }
   void fetchKeys(std::deque<std::string> &queue) override {
     HeadlessState &h = hs();
+    if (h.idleLimit > 0 && ++h.readsWithoutTime > READS_WITHOUT_TIME) throw VirtualTimeout{h.elapsed};
     double t = h.virtualTime;
     auto it = h.scheduled.begin();
     while (it != h.scheduled.end() && it->at <= t && queue.size() + state().keys.size() < TYPE_AHEAD_LIMIT) {

@@ -18,7 +18,9 @@ struct ToneRecord {
 };
 
 // Thrown when virtual time passes the idle limit, so that a program waiting
-// forever for a key ends a test instead of hanging it.
+// forever for a key ends a test instead of hanging it; also when, under a
+// limit, the program reads the keyboard ten million times while virtual
+// time stands still (play at delay 0 waiting for a key that never comes).
 struct VirtualTimeout {
   double atSeconds;
 };

@@ -65,9 +65,13 @@ void setCursor(int row, int col) {
   s.cursorRow = row;
   s.cursorCol = col;
   s.wrapPending = false;
+  ++state().screenChanges;
 }
 
-void showCursor(bool on) { state().screen.cursorVisible = on; }
+void showCursor(bool on) {
+  state().screen.cursorVisible = on;
+  ++state().screenChanges;
+}
 
 void setColor(int fg, int bg) {
   ScreenModel &s = state().screen;
@@ -82,11 +86,13 @@ void clearScreen() {
   s.cursorRow = 1;
   s.cursorCol = 1;
   s.wrapPending = false;
+  ++state().screenChanges;
 }
 
 void writeText(const std::string &text) {
   ScreenModel &s = state().screen;
   for (char ch : text) putChar(s, static_cast<std::uint8_t>(ch));
+  ++state().screenChanges;
 }
 
 void writeLine(const std::string &text) {

@@ -1,6 +1,7 @@
 // Internal state of the console core, shared by its source files.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <random>
@@ -35,6 +36,16 @@ struct ConsoleState {
   std::mt19937 random{12345u};
   double lastClock = -1.0;
   int sameClockReads = 0;
+  // Every change to the screen model counts here, so that the keyboard and
+  // the clock can tell a loop that only waits from one that draws.
+  std::uint64_t screenChanges = 0;
+  std::uint64_t polls = 0;            // keyboard polls made
+  std::uint64_t clockReadScreen = 0;  // screenChanges at the last clock read
+  std::uint64_t clockReadPolls = 0;   // polls at the last clock read
+  int emptyPolls = 0;                 // empty polls in a row, nothing drawn between
+  std::uint64_t pollScreen = 0;       // screenChanges at the last empty poll
+  double restOwed = 0.0;              // rest those polls have earned, not yet taken
+  double lastShown = -1.0;            // backend time of the last present or rest
   // Files.
   bool inputOpen = false;
   std::string inputName;

@@ -33,6 +33,7 @@ constexpr double BLINK_PHASE_SECONDS = 0.25;
 constexpr std::size_t PENDING_LIMIT = 64;
 // How long "no input" stays true without asking the terminal again.
 constexpr double RECHECK_SECONDS = 0.001;
+constexpr double SECONDS_PER_DAY = 86400.0;
 
 // Set by SIGWINCH, next to curses' own handler, which queues KEY_RESIZE.
 volatile std::sig_atomic_t windowChanged = 0;
@@ -158,14 +159,18 @@ class TerminalBackend final : public Backend {
     return true;
   }
 
-  double now() override { return localSecondsSinceMidnight(); }
+  double now() override {
+    // The time the program stood still does not count.
+    return std::fmod(localSecondsSinceMidnight() - std::fmod(stillSeconds, SECONDS_PER_DAY) + SECONDS_PER_DAY,
+                     SECONDS_PER_DAY);
+  }
 
   void idle(double maxSeconds) override {
-    double deadline = monotonicSeconds() + std::max(0.0, maxSeconds);
+    double deadline = programSeconds() + std::max(0.0, maxSeconds);
     for (;;) {
       refreshBlink();
       double t = monotonicSeconds();
-      double wait = deadline - t;
+      double wait = deadline - programSeconds();
       if (wait <= 0) return;
       if (blinkingCells > 0) {
         double nextPhase = (std::floor(t / BLINK_PHASE_SECONDS) + 1.0) * BLINK_PHASE_SECONDS;
@@ -196,6 +201,7 @@ class TerminalBackend final : public Backend {
   }
 
   void present(const ScreenModel &model) override {
+    standStillWhileTooSmall();
     // A program polling an unchanged screen costs nothing but the compare.
     if (haveModel && shadowValid && sameScreen(model, lastModel) &&
         (blinkingCells == 0 || blinkHiddenAt(monotonicSeconds()) == shownPhase)) {
@@ -235,6 +241,10 @@ class TerminalBackend final : public Backend {
     colors = Colors::None;
     if ((noColor != nullptr && *noColor != '\0') || !has_colors()) return;
     if (start_color() != OK) return;
+    // Every cell is drawn with a pair of its own; the one curses returns to
+    // after each frame is then the terminal's own, which costs the fewest
+    // bytes to set.
+    use_default_colors();
     if (COLORS >= 0x1000000 && COLOR_PAIRS > 128) {
       colors = Colors::Direct;
     } else if (COLORS >= 256 && COLOR_PAIRS > 128) {
@@ -366,8 +376,11 @@ class TerminalBackend final : public Backend {
     if (visible != cursorShown) {
       curs_set(visible);
       cursorShown = visible;
+      // A hidden cursor is left wherever drawing ended: moving it back after
+      // every frame costs bytes and shows nothing.
+      leaveok(stdscr, visible ? FALSE : TRUE);
     }
-    move(row, col);
+    if (visible) move(row, col);
   }
 
   void showSizeMessage() {
@@ -418,6 +431,7 @@ class TerminalBackend final : public Backend {
     windowChanged = 0;
     quietSince = -1.0;
     bool any = false;
+    std::size_t keysBefore = pending.size();
     for (;;) {
       wint_t value = 0;
       int status = get_wch(&value);
@@ -432,8 +446,40 @@ class TerminalBackend final : public Backend {
     }
     // Ready without a byte count (not a terminal or pipe) and nothing read.
     if (!any && mayHaveEnded) endOfInput();
+    if (tooSmall()) {
+      pending.resize(keysBefore);  // typed at the message: for nobody
+      standStillWhileTooSmall();
+    }
     return any;
   }
+
+  static bool tooSmall() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
+
+  // While the window is too small to show the screen, the program stands
+  // still: the message asks for a larger window, keys typed meanwhile are
+  // dropped and the program's clock stops, so that nothing moves on and no
+  // wait runs out unseen. Enlarged, it goes on where it was.
+  void standStillWhileTooSmall() {
+    if (!active || standingStill || !tooSmall()) return;
+    standingStill = true;
+    double began = monotonicSeconds();
+    showSizeMessage();
+    std::size_t keysBefore = pending.size();
+    while (tooSmall()) {
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      int ready = ::poll(&input, 1, -1);
+      if (ready < 0 && errno != EINTR) endOfInput();
+      quietSince = -1.0;
+      readInput();
+      pending.resize(keysBefore);
+    }
+    stillSeconds += monotonicSeconds() - began;
+    standingStill = false;
+    if (haveModel) draw();
+  }
+
+  // Seconds on a steady clock that stops while the program stands still.
+  double programSeconds() const { return monotonicSeconds() - stillSeconds; }
 
   void resized() {
     shadowValid = false;
@@ -469,6 +515,8 @@ class TerminalBackend final : public Backend {
   std::deque<std::string> pending;
   double quietSince = -1.0;  // when input was last found empty
   bool inputEnded = false;
+  bool standingStill = false;
+  double stillSeconds = 0.0;  // how long the program has stood still
 };
 
 TerminalBackend &instance() {

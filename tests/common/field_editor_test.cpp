@@ -417,14 +417,10 @@ TEST_F(FieldEditorTest, CursorBlinksInPhasesOfBlinkPolls) {
     startField(20, 30, "abc");
     console::showCursor(true);
     console::headless::typeKeys({KEY_LEFT});  // the cursor now covers "c"
-    // An empty poll lets virtual time run once; the backend may ask the
-    // source more than once per poll, so a poll is a call after time moved.
+    // The backend asks the source once for every poll of an empty keyboard.
     std::vector<int> seen;
-    double lastTime = console::headless::now();
     console::headless::setKeySource([&]() -> std::string {
       EXPECT_FALSE(console::screen().cursorVisible);
-      if (console::headless::now() == lastTime) return {};
-      lastTime = console::headless::now();
       seen.push_back(console::readCell(ROW, 22));
       return seen.size() > 3 * BLINK_POLLS ? KEY_ENTER : std::string();
     });

@@ -39,6 +39,46 @@ TEST_F(ClockKeysTest, ScheduledKeysArriveAtTheirTime) {
   EXPECT_LT(headless::now(), 1001.1);
 }
 
+// A poll between two drawings is one look at the keyboard, taking no time;
+// only a loop of polls rests, and a key ends its rest at the key's moment.
+TEST_F(ClockKeysTest, OnlyALoopOfPollsRestsAndAKeyEndsTheRest) {
+  for (int i = 0; i < 1000; ++i) {
+    writeText("x");
+    EXPECT_EQ(pollKey(), "");
+  }
+  EXPECT_EQ(headless::now(), 1000.0);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(pollKey(), "");
+  EXPECT_NEAR(headless::now(), 1000.5, 1e-9);  // 5 ms a poll
+  headless::scheduleKey("a", 1000.6234);
+  int polls = 1;
+  while (pollKey().empty()) ++polls;
+  EXPECT_DOUBLE_EQ(headless::now(), 1000.6234);
+  EXPECT_LE(polls, 50);
+}
+
+// The key that arrives while a poll rests is that poll's no more.
+TEST_F(ClockKeysTest, AKeyArrivingDuringARestIsForTheNextPoll) {
+  headless::scheduleKey("a", 1000.1);
+  std::string key;
+  double before = 0;
+  while (key.empty()) {
+    before = headless::now();
+    key = pollKey();
+  }
+  EXPECT_EQ(key, "a");
+  EXPECT_DOUBLE_EQ(before, 1000.1);  // the poll that returned it began after it came
+}
+
+TEST_F(ClockKeysTest, AProgramThatNeverRestsEndsUnderAnIdleLimit) {
+  headless::setIdleLimit(60);
+  EXPECT_THROW(
+      for (;;) {
+        writeText("x");
+        pollKey();
+      },
+      headless::VirtualTimeout);
+}
+
 TEST_F(ClockKeysTest, FlushDropsKeysTypedAhead) {
   headless::typeKeys({"a", "b"});
   headless::scheduleKey("c", 1005.0);

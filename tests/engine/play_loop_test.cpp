@@ -225,6 +225,52 @@ TEST(MainLoop, ArrowsMoveThePlayerOneCellPerPass) {
   EXPECT_EQ(play.playerCol, 8);
 }
 
+// The enemy tick takes only a key that is already waiting when it looks.
+// A key pressed a moment after that look, while the tick is still on its
+// way to the delay, belongs to the main loop and moves the player.
+TEST(MainLoop, AKeyPressedJustAfterTheEnemyTickLooksIsNotLost) {
+  for (float delay : {0.05f, 0.10f}) {
+    for (double after : {0.0001, 0.001, 0.003, 0.0049}) {
+      SCOPED_TRACE(testing::Message() << "delay " << delay << ", key " << after << " s after the tick began");
+      resetEngine(true);
+      loopLevel();
+      settings.delaySeconds = delay;
+      int ticks = 0;
+      std::function<void()> tick = playPolicy.tick;
+      playPolicy.tick = [&] {
+        if (++ticks == 3) {
+          hl::scheduleKey(KEY_RIGHT, hl::now() + after);
+          hl::scheduleKey(KEY_ESC, hl::now() + 1.0);
+        }
+        tick();
+      };
+      pressInTurn({"x"});
+      EXPECT_EQ(playUntilLeft(), "menu");
+      EXPECT_EQ(play.playerCol, 6);
+    }
+  }
+}
+
+// With no delay nothing paces play: a thousand passes, the enemies moving,
+// take no time on the clock at all.
+TEST(MainLoop, WithoutDelayPassesTakeNoTime) {
+  struct Enough {};
+  resetEngine(true);
+  drawLevel({"                    ", "║#║    1   2   3    ", "════════════════════"});
+  int ticks = 0;
+  double started = 0;
+  std::function<void()> tick = playPolicy.tick;
+  playPolicy.tick = [&] {
+    if (ticks == 0) started = hl::now();
+    if (++ticks > 1000) throw Enough{};
+    tick();
+  };
+  pressInTurn({"x"});
+  EXPECT_THROW(playLevel(), Enough);
+  EXPECT_EQ(hl::now(), started);
+  EXPECT_NE(cellText(3, 9), "*");  // the chaser has left its start
+}
+
 TEST(TypeAhead, OffEmptiesTheQueueAfterEachKeyTheLoopTakes) {
   for (bool typeAhead : {true, false}) {
     resetEngine();

@@ -128,7 +128,6 @@ TEST_F(GameFlowTest, RandomModeWithHighestZeroOrOnePlaysLevelOne) {
         .press(DIALOG, highest)
         .press(DIALOG, ENTER)
         .press("Score :", RIGHT, seeLevel)  // starts play
-        .press("Score :", RIGHT)            // taken by the enemy tick
         .press("Score :", RIGHT)            // takes the plan
         .press("Score :", ESC, seeLevel)
         .press(MENU_PROMPT, "5")
@@ -198,7 +197,6 @@ TEST_F(GameFlowTest, MissingLevelWithoutScoreGoesBackToTheMenu) {
       .press(DIALOG, ENTER)
       .press("Score :", RIGHT, [&] { seen = statusText(1, 8) + statusText(13, 4); })
       .press("Score :", RIGHT)
-      .press("Score :", RIGHT)
       .press(MENU_PROMPT, "5")
       .press("Please confirm", "y");
   script.install();
@@ -229,7 +227,6 @@ TEST_F(GameFlowTest, PathPrefixLeadsToLevelsAndDelayUnderIt) {
       .type(DIALOG, "1")
       .press(DIALOG, ENTER)
       .press("Score :", RIGHT, [&] { seen = statusText(13, 5); })
-      .press("Score :", RIGHT)
       .press("Score :", RIGHT)
       .press(MENU_PROMPT, "5")
       .press("Please confirm", "y");

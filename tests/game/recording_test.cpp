@@ -87,7 +87,9 @@ class RecordingTest : public GameTest {
     auto inPlayOf = [](const char *title) {
       return [title] { return statusShows(title) && playerBlinksAt(3, 3); };
     };
-    auto nameAsked = [] { return screenShows(NAME_PROMPT); };
+    // The prompt is written before the screen flushes the keyboard; the name
+    // field is ready once the cursor has gone up to the new entry's row.
+    auto nameAsked = [] { return screenShows(NAME_PROMPT) && console::screen().cursorRow < 18; };
     auto screen = [](const char *text) { return [text] { return screenShows(text); }; };
     script.presses = {
         {screen("Please choose 1 - 5 :"), "1"},

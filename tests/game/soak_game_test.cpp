@@ -46,7 +46,6 @@ constexpr std::size_t WARM_UP_SEGMENTS = 2;
 constexpr long POLLS_OUTSIDE_PLAY = 400;
 constexpr long ALLOWED_RSS_GROWTH = 4L << 20;
 constexpr std::ptrdiff_t ALLOWED_STACK_GROWTH = 16 << 10;
-constexpr double EMPTY_POLL_IDLE = 0.005;  // what pollKey idles on an empty keyboard
 
 long soakTicks() {
   const char *text = std::getenv("TWF_SOAK_TICKS");
@@ -175,45 +174,6 @@ std::vector<SoakLevel> soakLevels() {
   return levels;
 }
 
-// The headless backend, watched: tells whether the keyboard is being read
-// by a pollKey that found it empty and idled, which is how every program
-// waits for a key.
-class WatchedBackend final : public console::Backend {
- public:
-  explicit WatchedBackend(console::Backend &inner) : inner_(inner) {}
-  double now() override {
-    afterEmptyPoll_ = false;
-    return inner_.now();
-  }
-  void idle(double maxSeconds) override {
-    inner_.idle(maxSeconds);
-    afterEmptyPoll_ = maxSeconds == EMPTY_POLL_IDLE;
-  }
-  void fetchKeys(std::deque<std::string> &queue) override {
-    inner_.fetchKeys(queue);
-    afterEmptyPoll_ = false;
-  }
-  void present(const console::ScreenModel &model) override {
-    afterEmptyPoll_ = false;
-    inner_.present(model);
-  }
-  void startTone(double frequency, double seconds) override {
-    afterEmptyPoll_ = false;
-    inner_.startTone(frequency, seconds);
-  }
-  void stopTone() override { inner_.stopTone(); }
-  void bell() override { inner_.bell(); }
-  bool monochrome() override { return inner_.monochrome(); }
-  void shutdown(const console::ScreenModel &model, const std::string &report) override {
-    inner_.shutdown(model, report);
-  }
-  bool waitingForKey() const { return afterEmptyPoll_; }
-
- private:
-  console::Backend &inner_;
-  bool afterEmptyPoll_ = false;
-};
-
 struct StopSegment {};
 
 struct SoakFigures {
@@ -259,8 +219,6 @@ class GameSoak : public GameTest {
   void runSegment(const SoakLevel &level, bool repeat, long segmentTicks, std::mt19937 &random,
                   SoakFigures &figures, const char *stackBase) {
     resetGame(dir, false, 1e9);
-    WatchedBackend watched(console::backend());
-    console::installBackend(&watched);
     settings.delaySeconds = 0;
     allowedNameChars = ALLOWED_NAME_CHARS;
     switches.typeAhead = true;
@@ -269,8 +227,6 @@ class GameSoak : public GameTest {
 
     const long stopAt = figures.ticks + segmentTicks;
     bool inTick = false;
-    bool tickSincePoll = false;
-    bool checkFirstKeyWait = false;
     long pollsOutsidePlay = 0;
     // Mostly no key (the player waits), mostly moves, now and then a switch,
     // a pause or Esc. "r" stays out: the repeat switch is the segment's.
@@ -286,7 +242,7 @@ class GameSoak : public GameTest {
       // ticks from then on.
       if (playPolicy.tick && playPolicy.tick.target<void (*)()>() != nullptr) {
         std::function<void()> inner = playPolicy.tick;
-        playPolicy.tick = [inner, &inTick, &tickSincePoll, &figures] {
+        playPolicy.tick = [inner, &inTick, &figures, stopAt] {
           struct Guard {
             bool &flag;
             ~Guard() { flag = false; }
@@ -294,28 +250,22 @@ class GameSoak : public GameTest {
           inTick = true;
           ++figures.ticks;
           inner();
-          tickSincePoll = true;
+          // The enemies drawn, the player shown where he stands.
+          if (!play.jumping) {
+            ++figures.checks;
+            std::string failure = invariantFailure();
+            if (!failure.empty() && figures.failures.size() < 3) figures.failures.push_back(failure);
+            if (figures.ticks >= stopAt) throw StopSegment{};
+          }
         };
         ++figures.playEntries;
         inTick = false;
-        checkFirstKeyWait = true;
-        tickSincePoll = false;
       }
-      if (!watched.waitingForKey()) return "";
+      // Every reading of the keyboard may find a key, as when a player
+      // types at any moment; one that a flush reads is lost, as it would be.
       bool inPlay = playOnScreen();
       pollsOutsidePlay = inPlay ? 0 : pollsOutsidePlay + 1;
       if (pollsOutsidePlay > POLLS_OUTSIDE_PLAY) throw StopSegment{};
-      // The play loop's own waits: the first key, and the pass after a tick.
-      if (inPlay && !inTick && !play.jumping && (checkFirstKeyWait || tickSincePoll)) {
-        ++figures.checks;
-        std::string failure = invariantFailure();
-        if (!failure.empty() && figures.failures.size() < 3) figures.failures.push_back(failure);
-        if (figures.ticks >= stopAt) throw StopSegment{};
-      }
-      if (!inTick) {
-        checkFirstKeyWait = false;
-        tickSincePoll = false;
-      }
       int roll = static_cast<int>(random() % 100);
       if (roll < 55) return "";
       ++figures.keys;

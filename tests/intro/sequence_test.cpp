@@ -59,8 +59,9 @@ TEST_F(IntroTest, WithoutDelayRunsAsFastAsTheConsoleAllows) {
   RunResult result = runIntro();
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(intro.waitCount, 238);
-  // At most one clock step per wait, against more than half a second with a delay.
-  EXPECT_LT(console::headless::now() - START_SECONDS, 238 / 18.2 + 2.0);
+  // A wait of no time takes none: only the one-second pause at the end
+  // (up to a clock step more) is left, against a clock step a wait before.
+  EXPECT_LT(console::headless::now() - START_SECONDS, 1.0 + 1 / 18.2 + 1e-9);
 }
 
 TEST_F(IntroTest, WaitSpanningMidnightStillEnds) {

@@ -12,10 +12,11 @@
 namespace twf::test {
 
 // Stands in front of the headless backend to tell which keyboard polls may
-// take a key. pollKey asks for keys, finds none, presents the screen, rests
-// and asks again: only that second asking (present, idle, fetch in a row)
-// gets an answer. flushKeys and the clock's waits never look like it, so no
-// key is handed to a flush and thrown away.
+// take a key: a key comes, as from a player, while the program waits, so
+// only a poll right after a wait (the clock's, or the rest of a loop of
+// polls) gets an answer. flushKeys and the polls that follow other polls
+// at once never look like it, so no key is handed to a flush and thrown
+// away.
 class PollAnswerer final : public ForwardingBackend {
  public:
   PollAnswerer(std::function<std::string()> answer, std::function<void()> look)
@@ -27,23 +28,23 @@ class PollAnswerer final : public ForwardingBackend {
   PollAnswerer &operator=(const PollAnswerer &) = delete;
 
   double now() override {
-    last_ = Call::Other;
+    if (last_ != Call::Waited) last_ = Call::Other;
     return inner().now();
   }
   void idle(double maxSeconds) override {
-    last_ = last_ == Call::Present ? Call::PresentIdle : Call::Other;
+    last_ = Call::Waited;
     look_();
     inner().idle(maxSeconds);
   }
   void fetchKeys(std::deque<std::string> &queue) override {
-    bool waited = last_ == Call::PresentIdle;
+    bool waited = last_ == Call::Waited;
     last_ = Call::Other;
     if (!waited) return;
     std::string key = answer_();
     if (!key.empty()) queue.push_back(key);
   }
   void present(const console::ScreenModel &model) override {
-    last_ = Call::Present;
+    last_ = Call::Other;
     inner().present(model);
   }
   void startTone(double frequency, double seconds) override {
@@ -60,7 +61,7 @@ class PollAnswerer final : public ForwardingBackend {
   }
 
  private:
-  enum class Call { Other, Present, PresentIdle };
+  enum class Call { Other, Waited };
   std::function<std::string()> answer_;
   std::function<void()> look_;
   Call last_ = Call::Other;

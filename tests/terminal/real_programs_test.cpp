@@ -154,6 +154,9 @@ TEST(RealPrograms, ASqueezedTerminalPausesTheGameUntilItIsLargeAgain) {
   child->resize(20, 60);
   ASSERT_TRUE(child->waitForScreen("It is now 60x20.")) << child->screen().text();
   EXPECT_TRUE(child->screen().contains("at least 80 columns wide"));
+  // Keys pressed at the message move nobody.
+  for (int i = 0; i < 5; ++i) child->type("\x1bOC");
+  child->settle(0.3);
   child->resize(25, 80);
   ASSERT_TRUE(child->waitForScreen("Score :")) << child->screen().text();
   child->settle(0.3);
