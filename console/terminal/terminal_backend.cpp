@@ -33,7 +33,6 @@ constexpr double BLINK_PHASE_SECONDS = 0.25;
 constexpr std::size_t PENDING_LIMIT = 64;
 // How long "no input" stays true without asking the terminal again.
 constexpr double RECHECK_SECONDS = 0.001;
-constexpr double SECONDS_PER_DAY = 86400.0;
 
 // Set by SIGWINCH, next to curses' own handler, which queues KEY_RESIZE.
 volatile std::sig_atomic_t windowChanged = 0;
@@ -159,11 +158,7 @@ class TerminalBackend final : public Backend {
     return true;
   }
 
-  double now() override {
-    // The time the program stood still does not count.
-    return std::fmod(localSecondsSinceMidnight() - std::fmod(stillSeconds, SECONDS_PER_DAY) + SECONDS_PER_DAY,
-                     SECONDS_PER_DAY);
-  }
+  double now() override { return programSecondsSinceMidnight(stillSeconds); }
 
   void idle(double maxSeconds) override {
     double deadline = programSeconds() + std::max(0.0, maxSeconds);

@@ -80,26 +80,30 @@ class WindowBackend final : public Backend {
     pending.clear();
     closedByUser = false;
     hidden = false;
+    quietSince = -1.0;
     haveModel = false;
     mustRedraw = true;
     return true;
   }
 
-  double now() override { return localSecondsSinceMidnight(); }
+  double now() override { return programSecondsSinceMidnight(stillSeconds); }
 
   void idle(double maxSeconds) override {
     if (restHook) restHook();
-    double deadline = steadySeconds() + std::max(0.0, maxSeconds);
+    double deadline = programSeconds() + std::max(0.0, maxSeconds);
+    std::size_t keysBefore = pending.size();
     for (;;) {
       redrawIfDue();
       double t = steadySeconds();
-      double wait = deadline - t;
-      // A window that cannot be seen holds the program until it is back.
-      if (wait <= 0 && !hidden) return;
-      bool got = false;
+      double wait = deadline - programSeconds();
+      // A window that cannot be seen holds the program until it is back:
+      // its clock stands still and nothing typed meanwhile reaches it.
+      if (!hidden && (wait <= 0 || pending.size() != keysBefore)) return;
       SDL_Event event;
+      bool got = false;
       if (hidden) {
         got = SDL_WaitEvent(&event) == 1;
+        stillSeconds += steadySeconds() - t;
       } else {
         if (haveModel) wait = std::min(wait, nextPhaseChange(t, blinking, cursor) - t);
         int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
@@ -110,10 +114,8 @@ class WindowBackend final : public Backend {
         continue;
       }
       quietSince = -1.0;
-      std::size_t before = pending.size();
       handle(event);
       drainEvents();
-      if (pending.size() != before) return;
     }
   }
 
@@ -158,6 +160,7 @@ class WindowBackend final : public Backend {
   bool closed() const { return closedByUser; }
   SDL_Window *sdlWindow() const { return window; }
   void setHook(std::function<void()> hook) { restHook = std::move(hook); }
+  double programSeconds() const { return steadySeconds() - stillSeconds; }
   void setClock(std::function<double()> clock) { phaseClock = std::move(clock); }
 
  private:
@@ -188,6 +191,7 @@ class WindowBackend final : public Backend {
       case SDL_QUIT:
         endByClosing();
       case SDL_KEYDOWN: {
+        if (hidden) return;
         SDL_Keycode key = event.key.keysym.sym;
         auto modifiers = static_cast<Uint16>(event.key.keysym.mod);
         if (isFullScreenToggle(key, modifiers)) {
@@ -199,6 +203,7 @@ class WindowBackend final : public Backend {
         return;
       }
       case SDL_TEXTINPUT:
+        if (hidden) return;
         for (char ch : typedCharacters(event.text.text)) {
           if (pending.size() < PENDING_LIMIT) pending.emplace_back(1, ch);
         }
@@ -274,7 +279,8 @@ class WindowBackend final : public Backend {
   bool hidden = false;
   bool closedByUser = false;
   std::deque<std::string> pending;
-  double quietSince = -1.0;  // when SDL's queue was last found empty
+  double quietSince = -1.0;   // when SDL's queue was last found empty
+  double stillSeconds = 0.0;  // how long the program has stood still
   std::function<void()> restHook;
   std::function<double()> phaseClock;
 };

@@ -167,15 +167,22 @@ TEST_F(WindowKeys, AMinimisedWindowHoldsTheProgramUntilItIsBack) {
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_MINIMIZED;
     SDL_PushEvent(&event);
+    pushPress(SDLK_RIGHT, 0);  // typed at a window that cannot be seen
     SDL_AddTimer(300, pushRestored, nullptr);
   });
+  console::Backend &backend = console::window::windowBackend();
+  double clockBefore = backend.now();
   auto start = std::chrono::steady_clock::now();
-  console::window::windowBackend().idle(0.01);
+  backend.idle(0.01);
   double rested = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double clockRan = backend.now() - clockBefore;
   console::window::setRestHook({});
   SDL_QuitSubSystem(SDL_INIT_TIMER);
   EXPECT_GE(rested, 0.25) << "the rest ended while the window was minimised";
   EXPECT_LT(rested, 5.0);
+  // The program's clock stood still meanwhile and the key never reached it.
+  EXPECT_LT(clockRan, rested - 0.2);
+  EXPECT_TRUE(fetched().empty());
 }
 
 TEST_F(WindowKeys, ClosingTheWindowEndsTheProgram) {
