@@ -182,9 +182,10 @@ void report(const std::string &what, const std::string &value) {
   std::fprintf(stderr, "  %-62s %s\n", what.c_str(), value.c_str());
 }
 
-std::string format(const char *pattern, double a, double b = 0, double c = 0) {
+template <typename... Numbers>
+std::string format(const char *pattern, Numbers... numbers) {
   char text[128];
-  std::snprintf(text, sizeof text, pattern, a, b, c);
+  std::snprintf(text, sizeof text, pattern, static_cast<double>(numbers)...);
   return text;
 }
 
