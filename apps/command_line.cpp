@@ -58,16 +58,16 @@ ParseOutcome parseCommandLine(int argc, char **argv, const ProgramInfo &info,
       inlineValue = arg.substr(eq + 1);
       hasInline = true;
     }
-    const OptionSpec *spec = nullptr;
+    const OptionSpec *known = nullptr;
     for (const OptionSpec &option : options) {
-      if (option.name == name) spec = &option;
+      if (option.name == name) known = &option;
     }
-    if (spec == nullptr) {
+    if (known == nullptr) {
       std::fprintf(stderr, "%s: unknown option '%s' (try '%s --help')\n", info.name.c_str(), arg.c_str(),
                    info.name.c_str());
       return ParseOutcome::ExitUsage;
     }
-    if (spec->argument.empty()) {
+    if (known->argument.empty()) {
       if (hasInline) {
         std::fprintf(stderr, "%s: option '%s' takes no argument\n", info.name.c_str(), name.c_str());
         return ParseOutcome::ExitUsage;
@@ -78,7 +78,7 @@ ParseOutcome parseCommandLine(int argc, char **argv, const ProgramInfo &info,
     if (!hasInline) {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "%s: option '%s' needs %s\n", info.name.c_str(), name.c_str(),
-                     spec->argument.c_str());
+                     known->argument.c_str());
         return ParseOutcome::ExitUsage;
       }
       inlineValue = argv[++i];
