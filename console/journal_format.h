@@ -3,7 +3,7 @@
 // ignored. Runs of clock readings equal to the previous one, empty key
 // polls, flushes and random draws are stored as counts.
 //
-//   TWFJ 1 twfgame 1.0.0          format, program, program version
+//   TWFJ 1 twfgame 1.1            format, program, program version
 //   T43200;                       raw console time when the journal began
 //   t t3 t-2                      clock reading: steps from the previous one
 //                                 (no number: one step; the first from 0)
@@ -76,7 +76,7 @@ struct Header {
   std::string version;
 };
 
-// "TWFJ 1 twfgame 1.0.0\n"
+// "TWFJ 1 twfgame 1.1\n"
 std::string headerLine(const Header &header);
 
 // Appends events to text, joining runs of the same countable kind.
