@@ -31,13 +31,9 @@ int main(int argc, char **argv) {
   twf::ProgramInfo info{"twfgame", "Tarnwickfell, a text-mode platform game.", KEYS, ""};
   // A replay's report: the levels the run loaded and the best score it
   // reached (the menu sets the score back to 0 after every game).
-  bool seen = false;
   double best = 0;
   twf::JournalHooks hooks;
-  hooks.observe = [&](bool) {
-    best = seen ? std::max(best, twf::runState.score) : twf::runState.score;
-    seen = true;
-  };
+  hooks.observe = [&](bool) { best = std::max(best, twf::runState.score); };
   hooks.summary = [&] {
     std::string levels;
     for (const std::string &name : console::journal::filesRead()) {

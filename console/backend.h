@@ -3,6 +3,7 @@
 // raw keys, time and sound.
 #pragma once
 
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -47,6 +48,13 @@ class Backend {
   // Restore the terminal; print what must stay readable.
   virtual void shutdown(const ScreenModel &model, const std::string &report) = 0;
 };
+
+// Whether two models show the same: the cells and the cursor (the current
+// colours draw nothing by themselves).
+inline bool sameScreen(const ScreenModel &a, const ScreenModel &b) {
+  return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorRow == b.cursorRow &&
+         a.cursorCol == b.cursorCol && a.cursorVisible == b.cursorVisible;
+}
 
 // The core's backend; the headless one until a program installs another.
 void installBackend(Backend *backend);

@@ -25,8 +25,6 @@
 namespace console {
 namespace {
 
-std::string resolve(const std::string &name) { return pathForWriting(name); }
-
 int errorFromErrno(int err, bool writing) {
   switch (err) {
     case ENOENT:
@@ -169,7 +167,7 @@ void openOutput(const std::string &name) {
   requireNoOpenFile(name);
   if (name.empty()) raiseError(ERR_BAD_FILE_NAME, "(empty name)");
   OutputPlan plan;
-  plan.target = followLinks(resolve(name), name);
+  plan.target = followLinks(pathForWriting(name), name);
   struct stat st {};
   if (::stat(plan.target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) raiseError(ERR_PATH_FILE_ACCESS, name);

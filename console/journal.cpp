@@ -86,6 +86,31 @@ void resetState() {
   s.observer = std::move(observer);
 }
 
+// Runs the console's own file or hand-over call while recording; a failure
+// is recorded with its error number and raised again.
+template <typename Call>
+void runRecorded(Event &e, Call call) {
+  try {
+    Pass pass;
+    call();
+  } catch (const ConsoleError &error) {
+    e.error = error.number;
+    add(e);
+    throw;
+  }
+}
+
+// Runs the console's own file call on the replay's scratch copy.
+template <typename Call>
+void runOnScratch(Call call) {
+  try {
+    Pass pass;
+    call();
+  } catch (const ConsoleError &error) {
+    scratchFailed(error);
+  }
+}
+
 }  // namespace
 
 // ---- sessions ----------------------------------------------------------------------
@@ -396,11 +421,8 @@ void openInput(const std::string &name) {
     Event e = make(Kind::OpenInput);
     e.name = name;
     try {
-      Pass pass;
-      console::openInput(name);
-    } catch (const ConsoleError &error) {
-      e.error = error.number;
-      add(e);
+      runRecorded(e, [&] { console::openInput(name); });
+    } catch (const ConsoleError &) {
       flushRecording();
       throw;
     }
@@ -421,12 +443,7 @@ void openInput(const std::string &name) {
     out << e.data;
     if (!out) throw ReplayStop{1, "replay: cannot write the scratch copy " + path};
   }
-  try {
-    Pass pass;
-    console::openInput(path);
-  } catch (const ConsoleError &error) {
-    scratchFailed(error);
-  }
+  runOnScratch([&] { console::openInput(path); });
 }
 
 void openOutput(const std::string &name) {
@@ -434,14 +451,7 @@ void openOutput(const std::string &name) {
   if (s.mode == Mode::Record) {
     Event e = make(Kind::OpenOutput);
     e.name = name;
-    try {
-      Pass pass;
-      console::openOutput(name);
-    } catch (const ConsoleError &error) {
-      e.error = error.number;
-      add(e);
-      throw;
-    }
+    runRecorded(e, [&] { console::openOutput(name); });
     add(e);
     s.outputOpen = true;
     return;
@@ -449,12 +459,7 @@ void openOutput(const std::string &name) {
   const Event &e = take({Kind::OpenOutput}, "a file opened for writing");
   checkName(e, name, "writes");
   if (e.error != 0) raiseError(e.error, name);
-  try {
-    Pass pass;
-    console::openOutput(scratchPath(name));
-  } catch (const ConsoleError &error) {
-    scratchFailed(error);
-  }
+  runOnScratch([&] { console::openOutput(scratchPath(name)); });
   s.outputOpen = true;
 }
 
@@ -463,12 +468,9 @@ void writeRecord(const std::string &text) {
   if (s.mode == Mode::Record) {
     Event e = make(Kind::Write);
     try {
-      Pass pass;
-      console::writeRecord(text);
-    } catch (const ConsoleError &error) {
-      e.error = error.number;
+      runRecorded(e, [&] { console::writeRecord(text); });
+    } catch (const ConsoleError &) {
       s.outputOpen = false;
-      add(e);
       throw;
     }
     add(e);
@@ -480,12 +482,7 @@ void writeRecord(const std::string &text) {
     closeFilesQuietly();
     raiseError(e.error, "record");
   }
-  try {
-    Pass pass;
-    console::writeRecord(text);
-  } catch (const ConsoleError &error) {
-    scratchFailed(error);
-  }
+  runOnScratch([&] { console::writeRecord(text); });
 }
 
 void closeFile() {
@@ -499,24 +496,12 @@ void closeFile() {
   s.outputOpen = false;
   if (s.mode == Mode::Record) {
     Event e = make(Kind::Close);
-    try {
-      Pass pass;
-      console::closeFile();
-    } catch (const ConsoleError &error) {
-      e.error = error.number;
-      add(e);
-      throw;
-    }
+    runRecorded(e, [] { console::closeFile(); });
     add(e);
     return;
   }
   const Event &e = take({Kind::Close}, "a written file closed");
-  try {
-    Pass pass;
-    console::closeFile();
-  } catch (const ConsoleError &error) {
-    scratchFailed(error);
-  }
+  runOnScratch([] { console::closeFile(); });
   if (e.error != 0) raiseError(e.error, "close");
 }
 
@@ -527,12 +512,7 @@ void runProgram(const std::string &name) {
     Event e = make(Kind::HandOver);
     e.name = name;
     try {
-      Pass pass;
-      console::runProgram(name);
-    } catch (const ConsoleError &error) {
-      e.error = error.number;
-      add(e);
-      throw;
+      runRecorded(e, [&] { console::runProgram(name); });
     } catch (const ProgramEnded &) {
       add(e);
       throw;

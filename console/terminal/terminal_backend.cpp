@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -59,10 +58,8 @@ void stopWatchingWindowChanges() { ::sigaction(SIGWINCH, &cursesWinch, nullptr);
 
 enum class Colors { None, Ansi8, Ansi16, Xterm256, Direct };
 
-double monotonicSeconds() { return steadySeconds(); }
-
-bool blinkHiddenAt(double monotonic) {
-  return static_cast<long long>(std::floor(monotonic / BLINK_PHASE_SECONDS)) % 2 == 1;
+bool blinkHiddenAt(double steady) {
+  return static_cast<long long>(std::floor(steady / BLINK_PHASE_SECONDS)) % 2 == 1;
 }
 
 int colorPairOf(int fg, int bg) { return 1 + fg + 16 * bg; }
@@ -164,7 +161,7 @@ class TerminalBackend final : public Backend {
     double deadline = programSeconds() + std::max(0.0, maxSeconds);
     for (;;) {
       refreshBlink();
-      double t = monotonicSeconds();
+      double t = steadySeconds();
       double wait = deadline - programSeconds();
       if (wait <= 0) return;
       if (blinkingCells > 0) {
@@ -179,7 +176,7 @@ class TerminalBackend final : public Backend {
         continue;
       }
       if (ready == 0) {
-        quietSince = monotonicSeconds();
+        quietSince = steadySeconds();
         continue;
       }
       std::size_t before = pending.size();
@@ -199,7 +196,7 @@ class TerminalBackend final : public Backend {
     standStillWhileTooSmall();
     // A program polling an unchanged screen costs nothing but the compare.
     if (haveModel && shadowValid && sameScreen(model, lastModel) &&
-        (blinkingCells == 0 || blinkHiddenAt(monotonicSeconds()) == shownPhase)) {
+        (blinkingCells == 0 || blinkHiddenAt(steadySeconds()) == shownPhase)) {
       return;
     }
     lastModel = model;
@@ -288,11 +285,6 @@ class TerminalBackend final : public Backend {
     return COLOR_PAIRS > 64 ? index + 1 : index;
   }
 
-  static bool sameScreen(const ScreenModel &a, const ScreenModel &b) {
-    return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorRow == b.cursorRow &&
-           a.cursorCol == b.cursorCol && a.cursorVisible == b.cursorVisible;
-  }
-
   // Brings the terminal up to lastModel.
   void draw() {
     if (!active) return;
@@ -305,7 +297,7 @@ class TerminalBackend final : public Backend {
       shadowValid = false;
       clear();
     }
-    bool hiddenPhase = blinkHiddenAt(monotonicSeconds());
+    bool hiddenPhase = blinkHiddenAt(steadySeconds());
     shownPhase = hiddenPhase;
     blinkingCells = 0;
     for (int r = 0; r < SCREEN_ROWS; ++r) {
@@ -406,7 +398,7 @@ class TerminalBackend final : public Backend {
     // arriving since then wakes the next idle at once.
     bool mayHaveEnded = false;
     if (!windowChanged) {
-      double t = monotonicSeconds();
+      double t = steadySeconds();
       if (t - quietSince < RECHECK_SECONDS) return false;
       pollfd input{STDIN_FILENO, POLLIN, 0};
       int ready = ::poll(&input, 1, 0);
@@ -457,7 +449,7 @@ class TerminalBackend final : public Backend {
   void standStillWhileTooSmall() {
     if (!active || standingStill || !tooSmall()) return;
     standingStill = true;
-    double began = monotonicSeconds();
+    double began = steadySeconds();
     showSizeMessage();
     std::size_t keysBefore = pending.size();
     while (tooSmall()) {
@@ -468,13 +460,13 @@ class TerminalBackend final : public Backend {
       readInput();
       pending.resize(keysBefore);
     }
-    stillSeconds += monotonicSeconds() - began;
+    stillSeconds += steadySeconds() - began;
     standingStill = false;
     if (haveModel) draw();
   }
 
   // Seconds on a steady clock that stops while the program stands still.
-  double programSeconds() const { return monotonicSeconds() - stillSeconds; }
+  double programSeconds() const { return steadySeconds() - stillSeconds; }
 
   void resized() {
     shadowValid = false;
@@ -486,7 +478,7 @@ class TerminalBackend final : public Backend {
   // Blinking cells change as their phase turns, even while the program waits.
   void refreshBlink() {
     if (!active || !haveModel || blinkingCells == 0 || sizeMessageShown) return;
-    if (blinkHiddenAt(monotonicSeconds()) != shownPhase) draw();
+    if (blinkHiddenAt(steadySeconds()) != shownPhase) draw();
   }
 
   [[noreturn]] void endOfInput() {

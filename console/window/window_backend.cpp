@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 
 #include "console/audio/audio.h"
@@ -36,11 +35,6 @@ bool onADisplay() {
   if (name != "offscreen" && name != "dummy") return true;
   const char *asked = std::getenv("SDL_VIDEODRIVER");
   return asked != nullptr && name == asked;
-}
-
-bool sameScreen(const ScreenModel &a, const ScreenModel &b) {
-  return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorRow == b.cursorRow &&
-         a.cursorCol == b.cursorCol && a.cursorVisible == b.cursorVisible;
 }
 
 class WindowBackend final : public Backend {
