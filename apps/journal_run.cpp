@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/journal.h"
+#include "console/journal/journal.h"
 
 #ifndef TWF_VERSION
 #define TWF_VERSION "0"

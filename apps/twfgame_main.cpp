@@ -3,7 +3,7 @@
 
 #include "apps/program_main.h"
 #include "console/console.h"
-#include "console/journal.h"
+#include "console/journal/journal.h"
 #include "game/flow/run_state.h"
 #include "game/shell/start_game.h"
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "apps/program_main.h"
-#include "console/journal.h"
+#include "console/journal/journal.h"
 #include "editor/editor_loop.h"
 
 namespace {

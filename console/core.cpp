@@ -9,7 +9,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/journal.h"
+#include "console/journal/journal.h"
 #include "console/state.h"
 
 namespace console {

@@ -19,7 +19,7 @@
 
 #include "console/console.h"
 #include "console/file_places.h"
-#include "console/journal.h"
+#include "console/journal/journal.h"
 #include "console/state.h"
 
 namespace console {

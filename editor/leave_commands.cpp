@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
-#include "editor/testplay/test_play.h"
+#include "editor/testplay/play_in_editor.h"
 
 namespace twf {
 namespace {

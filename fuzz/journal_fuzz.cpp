@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/journal.h"
+#include "console/journal/journal.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/game_records.h"
 #include "game/shell/start_game.h"

@@ -11,7 +11,7 @@
 #include "console/headless.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
-#include "editor/testplay/test_play.h"
+#include "editor/testplay/play_in_editor.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

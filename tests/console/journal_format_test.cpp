@@ -1,6 +1,6 @@
 // The recording's text form: every kind of input reads back as written,
 // runs are joined and split, and a damaged or cut-off text is told apart.
-#include "console/journal_format.h"
+#include "console/journal/journal_format.h"
 
 #include <gtest/gtest.h>
 

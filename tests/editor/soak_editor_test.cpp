@@ -27,7 +27,7 @@
 #include "console/headless.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
-#include "editor/testplay/test_play.h"
+#include "editor/testplay/play_in_editor.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"
 #include "tests/editor/editor_fixture.h"

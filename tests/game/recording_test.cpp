@@ -14,7 +14,7 @@
 #include "common/keys.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/journal.h"
+#include "console/journal/journal.h"
 #include "game/flow/run_state.h"
 #include "tests/game/flow_fixture.h"
 #include "tests/support/game_harness.h"

@@ -23,7 +23,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/journal.h"
+#include "console/journal/journal.h"
 #include "game/engine/cells.h"
 #include "game/engine/enemies.h"
 #include "game/engine/play_policy.h"

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/journal.h"
-#include "console/journal_format.h"
+#include "console/console.h"
+#include "console/journal/journal_format.h"
+#include "console/journal/replay_options.h"
 
 namespace console::journal::detail {
 

@@ -1,4 +1,4 @@
-#include "console/journal_format.h"
+#include "console/journal/journal_format.h"
 
 #include <cctype>
 #include <cstdio>

@@ -13,31 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace console::journal {
+#include "console/journal/replay_options.h"
 
-// Ends a replay: out of step, damaged, cut off, or left by the viewer.
-struct ReplayStop {
-  int exitStatus;
-  std::string message;
-};
+namespace console::journal {
 
 // Starts recording into path (created or emptied). False with a message
 // when the file cannot be written.
 bool startRecording(const std::string &path, const std::string &program, const std::string &version,
                     std::string &message);
-
-struct ReplayOptions {
-  // Paced: wait on the real time to the recorded pace (divided by speed),
-  // show the screen as it goes, and let the viewer's keys pause (any key)
-  // or leave (Esc). Otherwise as fast as it goes, nothing read or shown.
-  bool paced = false;
-  double speed = 1.0;
-  // Stop after this many inputs served (0: no limit), for fuzzing.
-  long long inputLimit = 0;
-  // The replaying program's version: an out-of-step message names both
-  // when the recording was made by another.
-  std::string version;
-};
 
 // Loads a recording made by program for replay. False with a message when
 // it cannot be read, is no recording, or is of another format or program.

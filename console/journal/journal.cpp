@@ -1,4 +1,4 @@
-#include "console/journal.h"
+#include "console/journal/journal.h"
 
 #include <stdlib.h>
 
@@ -18,8 +18,8 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/journal_format.h"
-#include "console/journal_state.h"
+#include "console/journal/journal_format.h"
+#include "console/journal/journal_state.h"
 #include "console/state.h"
 
 namespace console::journal {

@@ -1,4 +1,4 @@
-#include "editor/testplay/test_play.h"
+#include "editor/testplay/play_in_editor.h"
 
 #include <gtest/gtest.h>
 

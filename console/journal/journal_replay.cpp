@@ -10,7 +10,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/journal_state.h"
+#include "console/journal/journal_state.h"
 
 namespace console::journal::detail {
 namespace {
