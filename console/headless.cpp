@@ -50,7 +50,7 @@ class HeadlessBackend final : public Backend {
   // Like a terminal, a rest ends when a key arrives: here at the moment a
   // scheduled key is due, so the clock reads the same as it would live.
   void idle(double maxSeconds) override {
-    HeadlessState &h = hs();
+    const HeadlessState &h = hs();
     double rest = std::max(maxSeconds, MIN_STEP);
     for (const ScheduledKey &k : h.scheduled) {
       if (k.at <= h.virtualTime) continue;  // due already, for the next fetch
