@@ -72,6 +72,7 @@ class WindowBackend final : public Backend {
     if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_StartTextInput();
     pending.clear();
+    lastPress = SDL_Keysym{};
     closedByUser = false;
     hidden = false;
     quietSince = -1.0;
@@ -192,16 +193,20 @@ class WindowBackend final : public Backend {
           if (event.key.repeat == 0) toggleFullScreen();
           return;
         }
+        lastPress = event.key.keysym;
         std::string keyString = keyStringOfPress(key, modifiers);
         if (!keyString.empty() && pending.size() < PENDING_LIMIT) pending.push_back(keyString);
         return;
       }
-      case SDL_TEXTINPUT:
-        if (hidden) return;
+      case SDL_TEXTINPUT: {
+        SDL_Keysym press = lastPress;
+        lastPress = SDL_Keysym{};
+        if (hidden || !pressTypesText(press.sym, press.mod, event.text.text)) return;
         for (char ch : typedCharacters(event.text.text)) {
           if (pending.size() < PENDING_LIMIT) pending.emplace_back(1, ch);
         }
         return;
+      }
       case SDL_WINDOWEVENT:
         windowEvent(event.window.event);
         return;
@@ -273,6 +278,7 @@ class WindowBackend final : public Backend {
   bool hidden = false;
   bool closedByUser = false;
   std::deque<std::string> pending;
+  SDL_Keysym lastPress{};     // the key press the next text input comes from
   double quietSince = -1.0;   // when SDL's queue was last found empty
   double stillSeconds = 0.0;  // how long the program has stood still
   std::function<void()> restHook;
