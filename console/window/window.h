@@ -19,4 +19,10 @@ bool windowRequested();
 // over to another program).
 int runInWindow(const std::function<void()> &body, const std::string &title);
 
+// Closing the window ends the program as a hang-up ends it in a terminal:
+// by the hang-up signal (status 129 in a shell), or, where hang-ups are
+// ignored (nohup), with the status given. Does nothing unless the window
+// was closed; call it last, with everything written.
+int endLikeAHangUp(int status);
+
 }  // namespace console::window
