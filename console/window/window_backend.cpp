@@ -11,6 +11,7 @@
 #include "console/audio/audio.h"
 #include "console/quiet_stderr.h"
 #include "console/wall_clock.h"
+#include "console/window/no_display.h"
 #include "console/window/surface_drawing.h"
 #include "console/window/text_raster.h"
 #include "console/window/window_keys.h"
@@ -55,7 +56,8 @@ class WindowBackend final : public Backend {
       return false;
     }
     if (!onADisplay()) {
-      std::fprintf(stderr, "Cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY is not set).\n");
+      std::fprintf(stderr, "%s\n",
+                   noDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
