@@ -9,8 +9,9 @@ namespace console::window {
 
 // The environment variable that asks for the window (any value but "" and
 // "0"). A program handing over to another sets it to the window's place,
-// "WIDTHxHEIGHT+X+Y" with ",full" when full screen, so that the next one
-// opens its window the same way.
+// "WIDTHxHEIGHT+X+Y" (the picture area's size, the frame's place; in full
+// screen those of the window it came from) with ",full" when full screen,
+// so that the next one opens its window the same way.
 inline constexpr const char *WINDOW_VARIABLE = "TWF_WINDOW";
 
 bool windowRequested();

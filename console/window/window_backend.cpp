@@ -71,6 +71,11 @@ class WindowBackend final : public Backend {
       return false;
     }
     SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
+    windowed = where;
+    windowed.fullScreen = false;
+    asked = place.has_value();
+    frameMeasured = false;
+    frameLeft = frameTop = 0;
     if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_StartTextInput();
     pending.clear();
@@ -145,12 +150,13 @@ class WindowBackend final : public Backend {
     if (closedByUser) std::fprintf(stderr, "The window was closed.\n");
   }
 
+  // Where the window is, for the next program: in full screen, the window
+  // it came from and goes back to.
   WindowPlace place() const {
-    WindowPlace where;
-    if (window == nullptr) return where;
-    SDL_GetWindowPosition(window, &where.x, &where.y);
-    SDL_GetWindowSize(window, &where.width, &where.height);
-    where.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (window == nullptr) return WindowPlace{};
+    if (!fullScreen()) return framePlace();
+    WindowPlace where = windowed;
+    where.fullScreen = true;
     return where;
   }
 
@@ -232,6 +238,9 @@ class WindowBackend final : public Backend {
         mustRedraw = true;
         return;
       case SDL_WINDOWEVENT_EXPOSED:
+        measureFrame();
+        mustRedraw = true;
+        return;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         mustRedraw = true;
         return;
@@ -245,9 +254,48 @@ class WindowBackend final : public Backend {
     throw ProgramEnded{1, ""};
   }
 
+  bool fullScreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+  // The window's size and the place of its frame: a new window is put with
+  // its frame at the place asked for, while SDL tells where the picture
+  // area inside the frame is.
+  WindowPlace framePlace() const {
+    WindowPlace where;
+    SDL_GetWindowPosition(window, &where.x, &where.y);
+    SDL_GetWindowSize(window, &where.width, &where.height);
+    if (frameMeasured) {
+      where.x -= frameLeft;
+      where.y -= frameTop;
+      return where;
+    }
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+      where.x -= left;
+      where.y -= top;
+    }
+    return where;
+  }
+
+  // Once the window manager has put up a window at a place asked for, the
+  // picture area's offset from that place is the frame's (window managers
+  // that report no frame size included).
+  void measureFrame() {
+    if (!asked || frameMeasured || fullScreen()) return;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    frameLeft = x - windowed.x;
+    frameTop = y - windowed.y;
+    frameMeasured = true;
+  }
+
   void toggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    bool full = fullScreen();
+    if (!full) windowed = framePlace();
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window that opened in full screen has had no size of its own yet.
+    if (full) SDL_SetWindowSize(window, windowed.width, windowed.height);
     mustRedraw = true;
   }
 
@@ -269,6 +317,11 @@ class WindowBackend final : public Backend {
   }
 
   SDL_Window *window = nullptr;
+  WindowPlace windowed;  // the window's place when last not in full screen
+  bool asked = false;    // opened at a place given
+  bool frameMeasured = false;
+  int frameLeft = 0;  // the picture area's offset from the frame
+  int frameTop = 0;
   SurfaceDrawing drawing;
   ScreenModel lastModel;
   bool haveModel = false;
@@ -307,6 +360,8 @@ bool windowWasClosed() { return instance().closed(); }
 void setRestHook(std::function<void()> hook) { instance().setHook(std::move(hook)); }
 
 void setPhaseClock(std::function<double()> clock) { instance().setClock(std::move(clock)); }
+
+SDL_Window *sdlWindowForTests() { return instance().sdlWindow(); }
 
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height) {
   return readSurfacePixels(instance().sdlWindow(), width, height);
