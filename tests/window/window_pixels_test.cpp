@@ -7,22 +7,14 @@
 #include "console/console.h"
 #include "console/window/text_raster.h"
 #include "console/window/vga_font.h"
+#include "tests/window/pc_colours.h"
 #include "tests/window/window_session.h"
 
 using console::window::FONT_HEIGHT;
 using console::window::FONT_WIDTH;
-using twf::test::WindowSession;
+using namespace twf::test;
 
 namespace {
-
-constexpr std::uint32_t BLACK = 0x000000;
-constexpr std::uint32_t BLUE = 0x0000AA;
-constexpr std::uint32_t CYAN = 0x00AAAA;
-constexpr std::uint32_t RED = 0xAA0000;
-constexpr std::uint32_t BROWN = 0xAA5500;
-constexpr std::uint32_t LIGHT_GREY = 0xAAAAAA;
-constexpr std::uint32_t WHITE = 0xFFFFFF;
-constexpr std::uint32_t YELLOW = 0xFFFF55;
 
 // Phase-clock moments: 0.05 s shows blinking cells and the cursor, 0.17 s
 // blinking cells without the cursor, 0.25 s the cursor without them.

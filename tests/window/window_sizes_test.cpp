@@ -10,16 +10,14 @@
 #include "console/console.h"
 #include "console/window/surface_drawing.h"
 #include "console/window/text_raster.h"
+#include "tests/window/pc_colours.h"
 
 using console::window::Placement;
 using console::window::SurfaceDrawing;
+using namespace twf::test;
 
 namespace {
 
-constexpr std::uint32_t BLACK = 0x000000;
-constexpr std::uint32_t BLUE = 0x0000AA;
-constexpr std::uint32_t GREEN = 0x00AA00;
-constexpr std::uint32_t RED = 0xAA0000;
 constexpr std::uint32_t UNTOUCHED = 0xEEEEEEEE;
 // Room around the surface in which a stray write shows; the picture's full
 // size overhangs the smallest surface by less than this on every side.
