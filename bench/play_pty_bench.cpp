@@ -419,7 +419,7 @@ int main(int argc, char **argv) {
   if (part("menu")) idleMenu(program);
   if (part("play")) {
     playFor10Seconds(program, roamingLevel(), "three enemies roaming");
-    playFor10Seconds(program, ladderLevel(), "an enemy on a ladder");
+    playFor10Seconds(program, ladderLevel(), "two enemies on a ladder");
   }
   if (part("key")) keyToScreen(program);
   if (part("held")) heldArrow(program);
