@@ -11,6 +11,7 @@
 #include "console/audio/audio.h"
 #include "console/quiet_stderr.h"
 #include "console/wall_clock.h"
+#include "console/window/icon_picture.h"
 #include "console/window/surface_drawing.h"
 #include "console/window/text_raster.h"
 #include "console/window/window_keys.h"
@@ -25,6 +26,18 @@ constexpr std::size_t PENDING_LIMIT = 64;
 constexpr double RECHECK_SECONDS = 0.001;
 // Room left on the desktop for the window's frame and the desktop's panels.
 constexpr int DESKTOP_MARGIN = 64;
+
+// The window manager's icon, the same picture as the desktop's.
+constexpr int WINDOW_ICON_SIZE = 64;
+
+void setWindowIcon(SDL_Window *window) {
+  std::vector<std::uint32_t> pixels = iconPicture(WINDOW_ICON_SIZE);
+  SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE,
+                                                         32, WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 
 // SDL falls back to drivers that show nothing when it finds no display;
 // a window nobody can see is only wanted when asked for by name (tests).
@@ -69,6 +82,7 @@ class WindowBackend final : public Backend {
       return false;
     }
     SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
+    setWindowIcon(window);
     if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_StartTextInput();
     pending.clear();
