@@ -314,16 +314,6 @@ TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
   }
 }
 
-namespace {
-
-std::size_t occurrences(const std::string &text, const std::string &part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-}  // namespace
-
 // A terminal one row short, grown once the game asks: the editor it hands
 // over to, and the game it hands back to, neither ask again nor put the
 // size back; the last program to end does.

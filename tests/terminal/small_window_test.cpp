@@ -9,24 +9,15 @@
 #include "tests/terminal/pty_child.h"
 #include "tests/terminal/support.h"
 
+using twf::test::occurrences;
 using twf::test::PtyChild;
 using twf::test::say;
 
 namespace {
 
-// Reports each key with the console clock's seconds since the start, in ms.
+// Reports each key with the console clock's seconds since the start, in
+// ms; "q" ends the program.
 void reportKeysWithClock(int fd) {
-  say(fd, "ready");
-  double start = console::clockSeconds();
-  for (;;) {
-    std::string key = console::pollKey();
-    if (!key.empty())
-      say(fd, key + " " + std::to_string(std::lround((console::clockSeconds() - start) * 1000)));
-  }
-}
-
-// As above, and ends on "q".
-void reportKeysUntilQ(int fd) {
   say(fd, "ready");
   double start = console::clockSeconds();
   for (;;) {
@@ -35,12 +26,6 @@ void reportKeysUntilQ(int fd) {
     if (!key.empty())
       say(fd, key + " " + std::to_string(std::lround((console::clockSeconds() - start) * 1000)));
   }
-}
-
-std::size_t count(const std::string &text, const std::string &part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 const char *const GROW = "\x1b[8;25;80t";
@@ -63,12 +48,12 @@ TEST(SmallWindow, ATerminalOneRowShortIsAskedToGrowOnceAndPutBackAtTheEnd) {
     SCOPED_TRACE(c.name);
     twf::test::PtyOptions options;
     options.rows = 24;
-    PtyChild child(reportKeysUntilQ, options);
+    PtyChild child(reportKeysWithClock, options);
     ASSERT_EQ(child.nextReport(), "ready");
     ASSERT_TRUE(child.waitForScreen("It is now 80x24.")) << child.screen().text();
     EXPECT_TRUE(child.waitForScreen("(Ctrl+- in many terminals).")) << child.screen().text();
     EXPECT_TRUE(child.screen().contains("It did not grow to 80x25 when asked")) << child.screen().text();
-    EXPECT_EQ(count(child.output(), GROW), 1u);
+    EXPECT_EQ(occurrences(child.output(), GROW), 1u);
     child.type("ab");
     child.settle(0.3);
     child.resize(c.rows, c.cols);
@@ -78,8 +63,8 @@ TEST(SmallWindow, ATerminalOneRowShortIsAskedToGrowOnceAndPutBackAtTheEnd) {
     ASSERT_EQ(report.substr(0, 2), "x ") << report;  // "a" and "b" reached nobody
     child.type(c.last);
     EXPECT_NE(child.waitForExit(5.0), -1);
-    EXPECT_EQ(count(child.output(), GROW), 1u) << "asked once";
-    EXPECT_EQ(count(child.output(), PUT_BACK), c.putBack ? 1u : 0u);
+    EXPECT_EQ(occurrences(child.output(), GROW), 1u) << "asked once";
+    EXPECT_EQ(occurrences(child.output(), PUT_BACK), c.putBack ? 1u : 0u);
     if (c.putBack) {
       EXPECT_GT(child.output().find(PUT_BACK), child.output().find(GROW));
     }

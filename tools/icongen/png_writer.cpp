@@ -1,6 +1,8 @@
 #include "tools/icongen/png_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace twf::icongen {
 namespace {
@@ -17,8 +19,10 @@ std::uint32_t crc32(const std::string &bytes) {
     }
     return t;
   }();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (char byte : bytes) c = table[(c ^ static_cast<unsigned char>(byte)) & 0xFFu] ^ (c >> 8);
+  std::uint32_t c =
+      std::accumulate(bytes.begin(), bytes.end(), 0xFFFFFFFFu, [](std::uint32_t sum, char byte) {
+        return table[(sum ^ static_cast<unsigned char>(byte)) & 0xFFu] ^ (sum >> 8);
+      });
   return c ^ 0xFFFFFFFFu;
 }
 
