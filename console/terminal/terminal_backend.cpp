@@ -37,6 +37,8 @@ constexpr double RECHECK_SECONDS = 0.001;
 // How long a terminal asked to grow has to answer before the message says
 // that it did not.
 constexpr double GROW_ANSWER_SECONDS = 0.3;
+// How long a program standing still waits for input or a resize at a time.
+constexpr int SMALL_WAIT_MS = 100;
 
 // Set by SIGWINCH, next to curses' own handler, which queues KEY_RESIZE.
 volatile std::sig_atomic_t windowChanged = 0;
@@ -476,8 +478,10 @@ class TerminalBackend final : public Backend {
     showSizeMessage();
     std::size_t keysBefore = pending.size();
     while (tooSmall()) {
+      // A resize signalled just before the wait would not cut it short:
+      // look at the flag first, and wait only a while.
       pollfd input{STDIN_FILENO, POLLIN, 0};
-      int ready = ::poll(&input, 1, -1);
+      int ready = windowChanged ? 0 : ::poll(&input, 1, SMALL_WAIT_MS);
       if (ready < 0 && errno != EINTR) endOfInput();
       quietSince = -1.0;
       readInput();
