@@ -1,7 +1,8 @@
 # Debian packages the build and the tests need; sourced by ./play and ./test.
 # Add a package here and both scripts install it.
 TWF_PACKAGES=(cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev pkg-config libsdl2-dev
-  clang libfuzzer-14-dev libclang-rt-14-dev dpkg-dev man-db libfreetype-dev fonts-pc)
+  clang libfuzzer-14-dev libclang-rt-14-dev dpkg-dev man-db libfreetype-dev fonts-pc
+  lintian desktop-file-utils appstream pngcheck zlib1g-dev)
 
 twf_package_installed() {
   dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed'
