@@ -10,13 +10,15 @@
 
 #include "console/audio/audio.h"
 #include "console/quiet_stderr.h"
+#include "console/raster/text_raster.h"
 #include "console/wall_clock.h"
 #include "console/window/surface_drawing.h"
-#include "console/window/text_raster.h"
 #include "console/window/window_keys.h"
 
 namespace console::window {
 namespace {
+
+using namespace raster;
 
 // Keys read ahead while the program is busy; the console keeps at most 15.
 constexpr std::size_t PENDING_LIMIT = 64;
