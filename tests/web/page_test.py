@@ -1,0 +1,297 @@
+#!/usr/bin/python3
+"""The browser page in headless Chromium, driven over the DevTools protocol:
+the menu read through window.tarnwickfell.screenText, the heading strip in
+the pixels of a screenshot, a delay that survives a reload, level 1 played
+to its first plan, and the editor opened by menu choice 3 and left back to
+the game.
+
+page_test.py SITE_DIR HTTP_PORT DEVTOOLS_PORT [--figures]
+
+--figures also prints the page's figures: load to menu, CPU at the idle
+menu and in play, key to screen at delay .05."""
+import os
+import signal
+import subprocess
+import sys
+import time
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser, PageError  # noqa: E402
+from png_pixels import read_png  # noqa: E402
+
+TIME_LIMIT = 240
+BLUE, YELLOW, BLACK = 0x0000AA, 0xFFFF55, 0x000000
+
+# Waits in the page until a row (or any row, 0) holds the text.
+WAIT_FOR = '''(async (text, row, seconds) => {
+  const end = performance.now() + seconds * 1000;
+  const t = window.tarnwickfell;
+  for (;;) {
+    for (let r = row || 1; r <= (row || 25); ++r) if (t.screenText(r).includes(text)) return true;
+    if (performance.now() > end) return false;
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+})'''
+
+# How long after a keydown the row shows something else, in ms.
+KEY_TO_SCREEN = '''(async (key, row) => {
+  const t = window.tarnwickfell;
+  const before = t.screenText(row);
+  const start = performance.now();
+  window.dispatchEvent(new KeyboardEvent('keydown', {key: key, bubbles: true}));
+  for (;;) {
+    if (t.screenText(row) !== before) return performance.now() - start;
+    if (performance.now() - start > 2000) return -1;
+    await new Promise((resolve) => { const c = new MessageChannel(); c.port1.onmessage = resolve; c.port2.postMessage(0); });
+  }
+})'''
+
+
+class Failure(Exception):
+    pass
+
+
+def menu_layout():
+    """The main menu's 25 rows as the game draws them."""
+    rows = [' ' * 80 for _ in range(25)]
+
+    def put(row, col, text):
+        line = rows[row - 1]
+        rows[row - 1] = line[:col - 1] + text + line[col - 1 + len(text):]
+
+    put(2, 25, '*** Tarnwickfell Main Menu ***')
+    for row, text in ((7, ' 1  -  Play Level(s)'), (9, ' 2  -  Change delay time'),
+                      (11, ' 3  -  Go to level creator'), (13, ' 4  -  High Scores'),
+                      (15, ' 5  -  Exit To DOS')):
+        put(row, 27, text)
+    put(19, 1, 'Please choose 1 - 5 :')
+    put(24, 1, '\u2550' * 79)
+    return rows
+
+
+class Page:
+    def __init__(self, browser, url):
+        self.browser = browser
+        self.url = url
+        self.loads = 0
+
+    def load(self, reload=False):
+        """Opens (or reloads) the page; the time to the menu in ms."""
+        self.loads += 1
+        if reload:
+            self.browser.evaluate('window.twfLoad = 0')
+            self.browser.reload()
+        else:
+            self.browser.open(self.url)
+        ready = self.browser.evaluate('''new Promise((resolve, reject) => {
+          const end = Date.now() + 30000;
+          const look = () => {
+            if (window.twfLoad !== 0 && window.tarnwickfell) {
+              window.tarnwickfell.ready.then(() => resolve(performance.now()));
+            } else if (Date.now() > end) {
+              reject(new Error('the page did not start'));
+            } else {
+              setTimeout(look, 20);
+            }
+          };
+          look();
+        })''', timeout=40)
+        self.wait_for('Please choose 1 - 5 :', 19)
+        return ready
+
+    def text(self, row):
+        return self.browser.evaluate('window.tarnwickfell.screenText(%d)' % row)
+
+    def screen(self):
+        return [self.text(row) for row in range(1, 26)]
+
+    def wait_for(self, text, row=0, seconds=20):
+        if not self.browser.evaluate('%s(%r, %d, %d)' % (WAIT_FOR, text, row, seconds), timeout=seconds + 10):
+            raise Failure('the page never showed %r; it shows:\n%s' % (text, '\n'.join(self.screen())))
+
+    def key(self, name):
+        self.browser.key(name)
+
+    def type(self, text):
+        self.browser.type_text(text)
+
+
+def check_menu(page):
+    shown = page.screen()
+    expected = menu_layout()
+    for row in range(1, 25):
+        if shown[row - 1] != expected[row - 1]:
+            raise Failure('menu row %d is %r, not %r' % (row, shown[row - 1], expected[row - 1]))
+    last = shown[24]
+    if not last.startswith(' Version Number : 1.1') or len(last.rstrip()) != 78:
+        raise Failure('menu row 25 is %r' % last)
+
+
+def check_heading_pixels(browser, path):
+    """The heading's strip on row 2, columns 25-54: blue with yellow text in
+    the exact VGA colours, black around it."""
+    box = browser.evaluate('''(() => { const r = document.getElementById('screen').getBoundingClientRect();
+                               return [r.left, r.top, r.width, window.devicePixelRatio || 1]; })()''')
+    browser.screenshot(path)
+    with open(path, 'rb') as png:
+        width, height, rows = read_png(png.read())
+    ratio = box[3]
+    scale = box[2] * ratio / 720
+    if scale != int(scale) or scale < 1:
+        raise Failure('the picture is scaled by %s, not a whole number' % scale)
+    scale = int(scale)
+    left, top = round(box[0] * ratio), round(box[1] * ratio)
+
+    def cell_pixels(row, col):
+        x0, y0 = left + (col - 1) * 9 * scale, top + (row - 1) * 16 * scale
+        return [rows[y][x] for y in range(y0, y0 + 16 * scale) for x in range(x0, x0 + 9 * scale)]
+
+    strip = [p for col in range(25, 55) for p in cell_pixels(2, col)]
+    colours = set(strip)
+    if colours != {BLUE, YELLOW}:
+        raise Failure('the heading strip holds the colours %s' % sorted('%06x' % c for c in colours))
+    yellow = strip.count(YELLOW) / len(strip)
+    if not 0.08 < yellow < 0.4:
+        raise Failure('the heading strip is %.0f%% text' % (yellow * 100))
+    # "***" then a space: the fourth cell is all blue, the first has text.
+    if set(cell_pixels(2, 28)) != {BLUE} or YELLOW not in cell_pixels(2, 25):
+        raise Failure('the heading strip does not begin with "*** "')
+    around = cell_pixels(2, 24) + cell_pixels(2, 55) + cell_pixels(1, 30) + cell_pixels(3, 30)
+    if set(around) != {BLACK}:
+        raise Failure('the heading strip bleeds into the cells around it')
+    return scale
+
+
+def set_delay(page, digits):
+    page.type('2')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    page.type(digits)
+    page.wait_for('Please choose 1 - 5 :', 19)
+
+
+def check_delay_after_reload(page):
+    set_delay(page, '07')
+    page.load(reload=True)
+    page.type('2')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    if 'Current setting :  .07' not in page.text(1):
+        raise Failure('after a reload the delay dialog says %r' % page.text(1))
+    page.key('Escape')
+    page.wait_for('Please choose 1 - 5 :', 19)
+
+
+def start_level_one(page):
+    page.type('1')
+    page.wait_for('Play Level Number:')
+    page.type('1')
+    page.key('Enter')
+    page.wait_for('Score', 25, 30)
+
+
+def score(page):
+    line = page.text(25)
+    at = line.find('Score :')
+    return line[at + 7:].split()[0] if at >= 0 and line[at + 7:].split() else ''
+
+
+def play_to_first_plan(page):
+    start_level_one(page)
+    end = time.monotonic() + 60
+    while score(page) != '50':
+        if time.monotonic() > end:
+            raise Failure('the first plan was not taken; the page shows:\n%s' % '\n'.join(page.screen()))
+        # The enemies' tick drops the keys it reads: Right goes on being pressed.
+        page.key('ArrowRight')
+        time.sleep(0.03)
+
+
+def check_editor_and_back(page):
+    page.type('3')
+    page.wait_for('F1 \u251c\u2500\u2524', 24, 20)
+    if 'Clear Screen' not in page.text(25):
+        raise Failure('the editor shows row 25 as %r' % page.text(25))
+    page.type('e')
+    page.wait_for('Are you sure you want to exit (Y/N)', 1)
+    page.type('y')
+    page.wait_for('<1> Exit to Game Menu', 5)
+    page.type('1')
+    page.wait_for('Please choose 1 - 5 :', 19, 20)
+    check_menu(page)
+
+
+def cpu_share(browser, seconds):
+    """The page's busy share of the time over a stretch (DevTools metrics)."""
+    first = browser.metrics()
+    time.sleep(seconds)
+    last = browser.metrics()
+    return (last['TaskDuration'] - first['TaskDuration']) / (last['Timestamp'] - first['Timestamp'])
+
+
+def figures(page, browser, load_ms):
+    print('load to menu: %.0f ms' % load_ms)
+    print('CPU at the idle menu: %.1f%%' % (cpu_share(browser, 10) * 100))
+    set_delay(page, '05')
+    start_level_one(page)
+    print('CPU in play at delay .05 (no key pressed): %.1f%%' % (cpu_share(browser, 10) * 100))
+    times = []
+    for i in range(20):
+        row = next((r for r in range(2, 24) if '#' in page.text(r)), 0)
+        ms = browser.evaluate('%s(%r, %d)' % (KEY_TO_SCREEN, 'ArrowRight' if i % 2 == 0 else 'ArrowLeft', row))
+        if ms >= 0:
+            times.append(ms)
+        time.sleep(0.2)
+    times.sort()
+    if times:
+        print('key to screen at delay .05: median %.0f ms, max %.0f ms over %d presses'
+              % (times[len(times) // 2], times[-1], len(times)))
+    browser.screenshot(os.path.join(os.environ.get('TWF_FIGURES_DIR', '/tmp'), 'twf-play.png'))
+
+
+def main():
+    site, http_port, devtools_port = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    want_figures = '--figures' in sys.argv[4:]
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure('out of time')))
+    signal.alarm(TIME_LIMIT)
+    server = subprocess.Popen([sys.executable, '-m', 'http.server', str(http_port), '--bind', '127.0.0.1',
+                               '--directory', site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    browser = None
+    try:
+        url = 'http://127.0.0.1:%d/index.html' % http_port
+        for _ in range(100):
+            try:
+                urllib.request.urlopen(url, timeout=2).read()
+                break
+            except OSError:
+                time.sleep(0.1)
+        # Room for the picture at twice its size: the scaling is checked too.
+        browser = Browser(devtools_port, 1600, 1000)
+        page = Page(browser, url)
+        load_ms = page.load()
+        check_menu(page)
+        shots = os.environ.get('TWF_FIGURES_DIR', os.path.dirname(os.path.abspath(site)))
+        scale = check_heading_pixels(browser, os.path.join(shots, 'twf-menu.png'))
+        print('menu stands after %.0f ms; heading strip in VGA colours at scale %d' % (load_ms, scale))
+        check_delay_after_reload(page)
+        print('delay .07 kept over a reload')
+        check_editor_and_back(page)
+        print('menu choice 3 opened the editor; leaving it brought the game back')
+        play_to_first_plan(page)
+        print('level 1 played to its first plan')
+        if want_figures:
+            page.load(reload=True)
+            figures(page, browser, page.load(reload=True))
+    except (Failure, PageError) as failure:
+        print('web page: %s' % failure, file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+        if browser is not None:
+            browser.close()
+        server.terminate()
+        server.wait()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
