@@ -70,6 +70,10 @@ class Browser:
             raise PageError('%s: %s' % (expression, json.dumps(result['exceptionDetails'])[:600]))
         return result.get('result', {}).get('value')
 
+    def before_every_page(self, source):
+        """Script run in every document before the page's own."""
+        self.call('Page.addScriptToEvaluateOnNewDocument', source=source)
+
     def open(self, url):
         self.call('Page.navigate', url=url)
 

@@ -48,6 +48,28 @@ KEY_TO_SCREEN = '''(async (key, row) => {
 })'''
 
 
+# Notes every tone the page starts: its frequency and how long it sounds
+# (from its start to the last stop asked for, on the audio clock).
+TONE_LOG = '''(() => {
+  window.twfTones = [];
+  const Context = window.AudioContext;
+  if (!Context) return;
+  const create = Context.prototype.createOscillator;
+  Context.prototype.createOscillator = function () {
+    const oscillator = create.call(this);
+    const note = {frequency: 0, start: 0, stop: 0, context: this};
+    window.twfTones.push(note);
+    const setFrequency = oscillator.frequency.setValueAtTime.bind(oscillator.frequency);
+    oscillator.frequency.setValueAtTime = (value, at) => { note.frequency = value; return setFrequency(value, at); };
+    const start = oscillator.start.bind(oscillator);
+    oscillator.start = (at) => { note.start = at; return start(at); };
+    const stop = oscillator.stop.bind(oscillator);
+    oscillator.stop = (at) => { note.stop = at; return stop(at); };
+    return oscillator;
+  };
+})()'''
+
+
 class Failure(Exception):
     pass
 
@@ -206,6 +228,48 @@ def play_to_first_plan(page):
         time.sleep(0.03)
 
 
+def check_plan_tones(page):
+    """Taking a plan sounds 86 and then 140 Hz, one clock step each."""
+    notes = page.browser.evaluate('''new Promise((resolve) => setTimeout(() => resolve(window.twfTones.map(
+        (n) => [n.frequency, n.stop - n.start])), 300))''')
+    step = 1 / 18.2
+    found = [i for i in range(len(notes) - 1) if notes[i][0] == 86 and notes[i + 1][0] == 140]
+    if not found:
+        raise Failure('no plan tones among %s' % notes)
+    for frequency, seconds in notes[found[-1]:found[-1] + 2]:
+        if not step * 0.8 < seconds < step + 0.04:
+            raise Failure('the %g Hz tone sounds %.3f s' % (frequency, seconds))
+
+
+SET_HIDDEN = '''((hidden) => {
+  Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+  document.dispatchEvent(new Event('visibilitychange'));
+})'''
+
+
+def check_hidden_page_stands_still(page):
+    """Play goes on while the page is seen, stands still while it is hidden,
+    and goes on again when it is back."""
+    def changes_within(seconds):
+        before = page.screen()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            time.sleep(0.1)
+            if page.screen() != before:
+                return True
+        return False
+
+    if not changes_within(3):
+        raise Failure('the enemies do not move in play')
+    page.browser.evaluate('%s(true)' % SET_HIDDEN)
+    time.sleep(0.3)
+    if changes_within(1.5):
+        raise Failure('play went on while the page was hidden')
+    page.browser.evaluate('%s(false)' % SET_HIDDEN)
+    if not changes_within(3):
+        raise Failure('play did not go on when the page was shown again')
+
+
 def check_editor_and_back(page):
     page.type('3')
     page.wait_for('F1 \u251c\u2500\u2524', 24, 20)
@@ -266,6 +330,7 @@ def main():
                 time.sleep(0.1)
         # Room for the picture at twice its size: the scaling is checked too.
         browser = Browser(devtools_port, 1600, 1000)
+        browser.before_every_page(TONE_LOG)
         page = Page(browser, url)
         load_ms = page.load()
         check_menu(page)
@@ -277,7 +342,10 @@ def main():
         check_editor_and_back(page)
         print('menu choice 3 opened the editor; leaving it brought the game back')
         play_to_first_plan(page)
-        print('level 1 played to its first plan')
+        check_plan_tones(page)
+        print('level 1 played to its first plan, its tones sounded')
+        check_hidden_page_stands_still(page)
+        print('play stood still while the page was hidden')
         if want_figures:
             page.load(reload=True)
             figures(page, browser, page.load(reload=True))
