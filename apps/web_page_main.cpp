@@ -97,6 +97,9 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     web::offerRecording(path, program.name);
   } else {
     line.given.emplace_back("--replay", watching);
+    // ?replay=URL&speed=N watches N times faster.
+    if (std::string speed = web::pageQuery("speed"); !speed.empty())
+      line.given.emplace_back("--speed", speed);
   }
   twf::ProgramInfo info{program.name, "", "", ""};
   int status = twf::runJournalled(line, info, program.body, twf::JournalHooks{}, display);

@@ -191,6 +191,14 @@ Module.twf = (function () {
       voice = null;
     },
     resting() { markReady(); },
+    // A parameter of the address, in memory the program frees.
+    query(name) {
+      const text = new URLSearchParams(window.location.search).get(name) || '';
+      const size = lengthBytesUTF8(text) + 1;
+      const pointer = _malloc(size);
+      stringToUTF8(text, pointer, size);
+      return pointer;
+    },
     showReport(text) {
       const status = element('status');
       if (status) status.textContent = text;
@@ -220,6 +228,7 @@ Module.twf = (function () {
     },
     async mount(directory) {
       try {
+        if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
         FS.mkdirTree(directory);
         FS.mount(IDBFS, {}, directory);
       } catch (e) {
@@ -239,7 +248,8 @@ Module.twf = (function () {
 
   window.tarnwickfell = {
     ready,
-    screenText(row) { return UTF8ToString(_twf_screen_text(row)); },
+    // Row 1-25 as Unicode text; empty until the program has started.
+    screenText(row) { return runtimeInitialized ? UTF8ToString(_twf_screen_text(row)) : ''; },
     watch,
   };
   return api;

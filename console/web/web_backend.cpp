@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -27,6 +28,7 @@ EM_JS(void, twfPageShowReport, (const char *text), { Module.twf.showReport(UTF8T
 EM_JS(void, twfPageOfferRecording, (const char *path, const char *program),
       { Module.twf.offerRecording(UTF8ToString(path), UTF8ToString(program)); });
 EM_JS(int, twfPageHidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(char *, twfPageQuery, (const char *name), { return Module.twf.query(UTF8ToString(name)); });
 EM_ASYNC_JS(int, twfPageFirstRequest, (const char *watchPath),
             { return await Module.twf.firstRequest(UTF8ToString(watchPath)); });
 EM_ASYNC_JS(int, twfPageMount, (const char *directory),
@@ -254,6 +256,13 @@ Request firstRequest(const std::string &watchPath) {
 }
 
 Request takeRequest() { return instance().take(); }
+
+std::string pageQuery(const std::string &name) {
+  char *value = twfPageQuery(name.c_str());
+  std::string text = value != nullptr ? value : "";
+  std::free(value);
+  return text;
+}
 
 Request waitForRequest() {
   instance().restUntilRequest();

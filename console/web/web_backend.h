@@ -23,6 +23,8 @@ struct Request {
 // named by ?replay=URL to arrive.
 Request firstRequest(const std::string &watchPath);
 Request takeRequest();
+// A parameter of the page's address ("" when it has none).
+std::string pageQuery(const std::string &name);
 // Rests until the page asks for something (after a program has ended).
 Request waitForRequest();
 // Whether requests end the running program (only while one runs).

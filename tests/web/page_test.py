@@ -9,26 +9,31 @@ page_test.py SITE_DIR HTTP_PORT DEVTOOLS_PORT [--figures]
 
 --figures also prints the page's figures: load to menu, CPU at the idle
 menu and in play, key to screen at delay .05."""
+import functools
+import http.server
 import os
+import shutil
 import signal
-import subprocess
 import sys
+import tempfile
+import threading
 import time
-import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, PageError  # noqa: E402
 from png_pixels import read_png  # noqa: E402
+import websocket  # noqa: E402
 
 TIME_LIMIT = 240
+RECORDINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'recordings')
 BLUE, YELLOW, BLACK = 0x0000AA, 0xFFFF55, 0x000000
 
 # Waits in the page until a row (or any row, 0) holds the text.
 WAIT_FOR = '''(async (text, row, seconds) => {
   const end = performance.now() + seconds * 1000;
-  const t = window.tarnwickfell;
   for (;;) {
-    for (let r = row || 1; r <= (row || 25); ++r) if (t.screenText(r).includes(text)) return true;
+    const t = window.tarnwickfell;
+    for (let r = row || 1; r <= (row || 25) && t; ++r) if (t.screenText(r).includes(text)) return true;
     if (performance.now() > end) return false;
     await new Promise((resolve) => setTimeout(resolve, 10));
   }
@@ -70,8 +75,26 @@ TONE_LOG = '''(() => {
 })()'''
 
 
+# A page whose browser refuses it any storage.
+NO_STORAGE = '''if (location.search.includes('nostorage')) {
+  IDBFactory.prototype.open = () => { throw new DOMException('storage refused', 'SecurityError'); };
+}'''
+
+
 class Failure(Exception):
     pass
+
+
+class SiteHandler(http.server.SimpleHTTPRequestHandler):
+    """The site, and the kept recordings under /recordings/ for ?replay=."""
+
+    def translate_path(self, path):
+        if path.startswith('/recordings/'):
+            return os.path.join(RECORDINGS, os.path.basename(path.split('?')[0]))
+        return super().translate_path(path)
+
+    def log_message(self, *args):
+        pass
 
 
 def menu_layout():
@@ -98,14 +121,14 @@ class Page:
         self.url = url
         self.loads = 0
 
-    def load(self, reload=False):
-        """Opens (or reloads) the page; the time to the menu in ms."""
+    def load(self, reload=False, query='', menu=True):
+        """Opens (or reloads) the page; the time to its first rest in ms."""
         self.loads += 1
+        self.browser.evaluate('window.twfLoad = 0')
         if reload:
-            self.browser.evaluate('window.twfLoad = 0')
             self.browser.reload()
         else:
-            self.browser.open(self.url)
+            self.browser.open(self.url + query)
         ready = self.browser.evaluate('''new Promise((resolve, reject) => {
           const end = Date.now() + 30000;
           const look = () => {
@@ -119,7 +142,8 @@ class Page:
           };
           look();
         })''', timeout=40)
-        self.wait_for('Please choose 1 - 5 :', 19)
+        if menu:
+            self.wait_for('Please choose 1 - 5 :', 19)
         return ready
 
     def text(self, row):
@@ -284,6 +308,66 @@ def check_editor_and_back(page):
     check_menu(page)
 
 
+def status(browser):
+    return browser.evaluate("document.getElementById('status').textContent")
+
+
+def wait_for_status(browser, text, seconds):
+    end = time.monotonic() + seconds
+    while text not in status(browser):
+        if time.monotonic() > end:
+            raise Failure('the page\'s status line says %r, not %r' % (status(browser), text))
+        time.sleep(0.1)
+
+
+def click(browser, ident):
+    browser.evaluate("document.getElementById(%r).click()" % ident)
+
+
+def check_watching_by_address(page):
+    """?replay=URL watches a kept recording to its end, in step."""
+    page.load(query='?replay=/recordings/shipped_level1.twfr&speed=25', menu=False)
+    page.wait_for('Score', 25, 20)
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+
+
+def check_saved_run_is_watched(page, downloads):
+    """A run saved from the page's button, given back by the page's file
+    chooser, is watched to its end in step."""
+    click(page.browser, 'game')
+    page.wait_for('Please choose 1 - 5 :', 19)
+    page.type('5')
+    page.wait_for('Exit to DOS...', 5)
+    page.type('y')
+    page.wait_for('Tarnwickfell!', 1)
+    page.browser.call('Browser.setDownloadBehavior', behavior='allow', downloadPath=downloads)
+    click(page.browser, 'save')
+    saved = os.path.join(downloads, 'twfgame.twfr')
+    end = time.monotonic() + 20
+    while not os.path.exists(saved):
+        if time.monotonic() > end:
+            raise Failure('the page saved no recording')
+        time.sleep(0.1)
+    with open(saved, 'rb') as recording:
+        if not recording.read().startswith(b'TWFJ 1 twfgame '):
+            raise Failure('the saved recording is no recording of the game')
+    document = page.browser.call('DOM.getDocument')['root']['nodeId']
+    chooser = page.browser.call('DOM.querySelector', nodeId=document, selector='#watch')['nodeId']
+    page.browser.call('DOM.setFileInputFiles', files=[saved], nodeId=chooser)
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+    if 'Tarnwickfell!' not in page.text(1):
+        raise Failure('the watched run does not end on the banner: %r' % page.text(1))
+
+
+def check_refused_storage(page):
+    """A browser that refuses the page storage: a write is a full disk."""
+    page.load(query='?nostorage')
+    page.type('2')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    page.type('03')
+    page.wait_for('Disk full', 0, 10)
+
+
 def cpu_share(browser, seconds):
     """The page's busy share of the time over a stretch (DevTools metrics)."""
     first = browser.metrics()
@@ -317,20 +401,17 @@ def main():
     want_figures = '--figures' in sys.argv[4:]
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure('out of time')))
     signal.alarm(TIME_LIMIT)
-    server = subprocess.Popen([sys.executable, '-m', 'http.server', str(http_port), '--bind', '127.0.0.1',
-                               '--directory', site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', http_port),
+                                             functools.partial(SiteHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
     browser = None
+    downloads = tempfile.mkdtemp(prefix='twf-downloads-')
     try:
         url = 'http://127.0.0.1:%d/index.html' % http_port
-        for _ in range(100):
-            try:
-                urllib.request.urlopen(url, timeout=2).read()
-                break
-            except OSError:
-                time.sleep(0.1)
         # Room for the picture at twice its size: the scaling is checked too.
         browser = Browser(devtools_port, 1600, 1000)
         browser.before_every_page(TONE_LOG)
+        browser.before_every_page(NO_STORAGE)
         page = Page(browser, url)
         load_ms = page.load()
         check_menu(page)
@@ -346,18 +427,24 @@ def main():
         print('level 1 played to its first plan, its tones sounded')
         check_hidden_page_stands_still(page)
         print('play stood still while the page was hidden')
+        check_saved_run_is_watched(page, downloads)
+        print('a run saved from the page was watched to its end in step')
+        check_watching_by_address(page)
+        print('?replay=URL watched a kept recording to its end in step')
+        check_refused_storage(page)
+        print('refused storage: a write says the disk is full')
         if want_figures:
-            page.load(reload=True)
-            figures(page, browser, page.load(reload=True))
-    except (Failure, PageError) as failure:
+            figures(page, browser, page.load())
+    except (Failure, PageError, websocket.WebSocketException) as failure:
         print('web page: %s' % failure, file=sys.stderr)
         return 1
     finally:
         signal.alarm(0)
         if browser is not None:
             browser.close()
-        server.terminate()
-        server.wait()
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(downloads, ignore_errors=True)
     return 0
 
 
