@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,10 +46,9 @@ const PageProgram PROGRAMS[] = {
 };
 
 const PageProgram *programNamed(const std::string &name) {
-  for (const PageProgram &program : PROGRAMS) {
-    if (name == program.name) return &program;
-  }
-  return nullptr;
+  const auto *found = std::find_if(std::begin(PROGRAMS), std::end(PROGRAMS),
+                                   [&name](const PageProgram &program) { return name == program.name; });
+  return found == std::end(PROGRAMS) ? nullptr : found;
 }
 
 void placePrograms() {

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <vector>
 
 #include "console/audio/square_voice.h"
+#include "console/raster/shown_picture.h"
 #include "console/raster/text_raster.h"
 #include "console/wall_clock.h"
 #include "console/web/web_keys.h"
@@ -65,7 +67,7 @@ class WebBackend final : public Backend {
       standStillWhileHidden();
       if (hidden) continue;
       double t = steadySeconds();
-      if (haveModel) wait = std::min(wait, nextPhaseChange(t, blinking, cursor) - t);
+      wait = std::min(wait, picture.nextChange(t) - t);
       twfPageRest(std::max(1.0, std::ceil(wait * 1000.0)));
       lastYield = steadySeconds();
     }
@@ -73,18 +75,12 @@ class WebBackend final : public Backend {
 
   void fetchKeys(std::deque<std::string> &queue) override {
     endForRequest();
-    for (std::string &key : pending) queue.push_back(std::move(key));
+    std::move(pending.begin(), pending.end(), std::back_inserter(queue));
     pending.clear();
   }
 
   void present(const ScreenModel &model) override {
-    if (!haveModel || !sameScreen(model, lastModel)) {
-      lastModel = model;
-      haveModel = true;
-      blinking = anyBlinking(model);
-      cursor = cursorShown(model);
-      modelChanged = true;
-    }
+    picture.show(model);
     redrawIfDue();
     // A program that never rests: the page shows the picture and reads
     // the keys only when it gets its turn.
@@ -138,7 +134,7 @@ class WebBackend final : public Backend {
     while (!requestPending()) {
       redrawIfDue();
       double t = steadySeconds();
-      double wait = haveModel && !hidden ? nextPhaseChange(t, blinking, cursor) - t : -1.0;
+      double wait = hidden ? -1.0 : picture.nextChange(t) - t;
       twfPageRest(wait > 0 && std::isfinite(wait) ? std::ceil(wait * 1000.0) : -1.0);
     }
   }
@@ -154,28 +150,23 @@ class WebBackend final : public Backend {
   // A hidden page holds the program until it is back: its clock stands
   // still and nothing typed meanwhile reaches it.
   void standStillWhileHidden() {
-    hidden = hidden || twfPageHidden() != 0;
-    if (!hidden) return;
+    if (!hidden && twfPageHidden() == 0) return;
     double t = steadySeconds();
-    while (hidden && !(running && requestPending())) twfPageRest(-1.0);
+    while (twfPageHidden() != 0 && !(running && requestPending())) twfPageRest(-1.0);
+    hidden = false;
+    mustRedraw = true;
     stillSeconds += steadySeconds() - t;
     pending.clear();
     lastYield = steadySeconds();
     endForRequest();
   }
 
-  Phases shownPhases() const {
-    Phases phases = phasesAt(steadySeconds());
-    return Phases{blinking && phases.blinkHidden, cursor && phases.cursorOn};
-  }
-
   void redrawIfDue() {
-    if (!haveModel || hidden) return;
-    Phases phases = shownPhases();
-    if (!mustRedraw && !modelChanged && phases == drawnPhases) return;
+    if (!picture.shown() || hidden) return;
+    Phases phases = picture.phasesAt(steadySeconds());
+    if (!mustRedraw && !picture.needsPaint(phases)) return;
     draw(phases, mustRedraw);
-    drawnPhases = phases;
-    modelChanged = false;
+    picture.paintedIn(phases);
     mustRedraw = false;
   }
 
@@ -190,7 +181,7 @@ class WebBackend final : public Backend {
     int top = SCREEN_ROWS, bottom = -1, left = SCREEN_COLS, right = -1;
     for (int r = 0; r < SCREEN_ROWS; ++r) {
       for (int c = 0; c < SCREEN_COLS; ++c) {
-        CellLook look = lookOf(lastModel, phases, r, c);
+        CellLook look = lookOf(picture.model(), phases, r, c);
         if (!whole && shadow[r][c] == look) continue;
         shadow[r][c] = look;
         rasterizeCell(look, r, c, pixels);
@@ -219,13 +210,8 @@ class WebBackend final : public Backend {
   std::vector<std::uint8_t> pixels;  // the raster in PC colours
   std::vector<std::uint32_t> rgba;   // the same as the canvas takes it
   CellLook shadow[SCREEN_ROWS][SCREEN_COLS];
-  ScreenModel lastModel;
-  bool haveModel = false;
-  bool modelChanged = false;
+  ShownPicture picture;
   bool mustRedraw = true;
-  bool blinking = false;
-  bool cursor = false;
-  Phases drawnPhases;
   bool hidden = false;
   bool running = false;
   bool restedOnce = false;

@@ -1,30 +1,23 @@
 #include "console/web/web_keys.h"
 
-#include <iterator>
+#include <map>
 
 #include "console/console.h"
+#include "console/typed_keys.h"
 
 namespace console::web {
 
 namespace {
 
-struct ScanOf {
-  const char *key;
-  int scan;
-};
-
 // Keys with a scan code of their own. Without Num Lock the browser names the
 // keypad's keys the same way; with it, they type digits.
-constexpr ScanOf NAVIGATION[] = {
-    {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77}, {"Home", 71},  {"End", 79},
-    {"PageUp", 73},  {"PageDown", 81},  {"Insert", 82},    {"Delete", 83},     {"Clear", 76},
-};
-
 int scanOf(const std::string &key) {
-  for (const ScanOf &entry : NAVIGATION) {
-    if (key == entry.key) return entry.scan;
-  }
-  return 0;
+  static const std::map<std::string, int> SCANS = {
+      {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77}, {"Home", 71},  {"End", 79},
+      {"PageUp", 73},  {"PageDown", 81},  {"Insert", 82},    {"Delete", 83},     {"Clear", 76},
+  };
+  auto found = SCANS.find(key);
+  return found == SCANS.end() ? 0 : found->second;
 }
 
 // F1-F10 by name: 1-10, else 0.
@@ -46,15 +39,6 @@ bool oneCharacter(const std::string &key) {
   return length == key.size();
 }
 
-std::string typedCharacter(const std::string &key) {
-  auto lead = static_cast<unsigned char>(key[0]);
-  if (lead < 0x80) return lead >= 32 && lead < 127 ? key : "";
-  // Only the upper half: a typed symbol that looks like a control code must
-  // not act as Enter or Backspace.
-  std::string code = cp437(key);
-  return code.size() == 1 && static_cast<unsigned char>(code[0]) >= 128 ? code : "";
-}
-
 }  // namespace
 
 std::string keyStringOfKeyDown(const std::string &key, int modifiers) {
@@ -66,7 +50,7 @@ std::string keyStringOfKeyDown(const std::string &key, int modifiers) {
     // AltGr comes as Ctrl+Alt on some systems: its text is the layout's.
     bool altGr = ctrl && alt;
     if (meta || (!altGr && (ctrl || alt))) return "";
-    return typedCharacter(key);
+    return typedKey(key);
   }
   if (alt || meta) return "";
   if (int n = functionKeyNumber(key); n != 0) return ctrl ? "" : extendedKey(n + (shift ? 83 : 58));
@@ -76,13 +60,7 @@ std::string keyStringOfKeyDown(const std::string &key, int modifiers) {
   if (key == "Tab") return ctrl ? "" : shift ? extendedKey(15) : "\t";
   int scan = scanOf(key);
   if (scan == 0) return "";
-  if (ctrl) {
-    // Of the Ctrl forms only these two have a meaning here.
-    if (scan == 71) return extendedKey(119);
-    if (scan == 79) return extendedKey(117);
-    return "";
-  }
-  return extendedKey(scan);
+  return ctrl ? ctrlKeyOf(scan) : extendedKey(scan);
 }
 
 }  // namespace console::web

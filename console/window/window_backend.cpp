@@ -10,6 +10,7 @@
 
 #include "console/audio/audio.h"
 #include "console/quiet_stderr.h"
+#include "console/raster/shown_picture.h"
 #include "console/raster/text_raster.h"
 #include "console/wall_clock.h"
 #include "console/window/surface_drawing.h"
@@ -77,7 +78,7 @@ class WindowBackend final : public Backend {
     closedByUser = false;
     hidden = false;
     quietSince = -1.0;
-    haveModel = false;
+    picture = ShownPicture{};
     mustRedraw = true;
     return true;
   }
@@ -101,7 +102,7 @@ class WindowBackend final : public Backend {
         got = SDL_WaitEvent(&event) == 1;
         stillSeconds += steadySeconds() - t;
       } else {
-        if (haveModel) wait = std::min(wait, nextPhaseChange(t, blinking, cursor) - t);
+        wait = std::min(wait, picture.nextChange(t) - t);
         int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
         got = SDL_WaitEventTimeout(&event, ms) == 1;
       }
@@ -123,13 +124,7 @@ class WindowBackend final : public Backend {
   }
 
   void present(const ScreenModel &model) override {
-    if (!haveModel || !sameScreen(model, lastModel)) {
-      lastModel = model;
-      haveModel = true;
-      blinking = anyBlinking(model);
-      cursor = cursorShown(model);
-      modelChanged = true;
-    }
+    picture.show(model);
     redrawIfDue();
   }
 
@@ -246,32 +241,19 @@ class WindowBackend final : public Backend {
     mustRedraw = true;
   }
 
-  // The phases as this screen shows them: without blinking cells or a
-  // visible cursor, the clock changes nothing.
-  Phases shownPhases() const {
-    Phases phases = phasesAt(phaseClock ? phaseClock() : steadySeconds());
-    return Phases{blinking && phases.blinkHidden, cursor && phases.cursorOn};
-  }
-
   void redrawIfDue() {
-    if (!haveModel || window == nullptr || hidden) return;
-    Phases phases = shownPhases();
-    if (!mustRedraw && !modelChanged && phases == drawnPhases) return;
-    drawing.draw(window, lastModel, phases, mustRedraw);
-    drawnPhases = phases;
-    modelChanged = false;
+    if (!picture.shown() || window == nullptr || hidden) return;
+    Phases phases = picture.phasesAt(phaseClock ? phaseClock() : steadySeconds());
+    if (!mustRedraw && !picture.needsPaint(phases)) return;
+    drawing.draw(window, picture.model(), phases, mustRedraw);
+    picture.paintedIn(phases);
     mustRedraw = false;
   }
 
   SDL_Window *window = nullptr;
   SurfaceDrawing drawing;
-  ScreenModel lastModel;
-  bool haveModel = false;
-  bool modelChanged = false;
-  bool blinking = false;
-  bool cursor = false;
+  ShownPicture picture;
   bool mustRedraw = true;
-  Phases drawnPhases;
   bool hidden = false;
   bool closedByUser = false;
   std::deque<std::string> pending;

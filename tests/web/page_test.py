@@ -39,14 +39,15 @@ WAIT_FOR = '''(async (text, row, seconds) => {
   }
 })'''
 
-# How long after a keydown the row shows something else, in ms.
+# How long after a keydown the player "#" on the row has moved, in ms.
 KEY_TO_SCREEN = '''(async (key, row) => {
   const t = window.tarnwickfell;
-  const before = t.screenText(row);
+  const at = () => t.screenText(row).indexOf('#');
+  const before = at();
   const start = performance.now();
   window.dispatchEvent(new KeyboardEvent('keydown', {key: key, bubbles: true}));
   for (;;) {
-    if (t.screenText(row) !== before) return performance.now() - start;
+    if (at() !== before) return performance.now() - start;
     if (performance.now() - start > 2000) return -1;
     await new Promise((resolve) => { const c = new MessageChannel(); c.port1.onmessage = resolve; c.port2.postMessage(0); });
   }
@@ -359,6 +360,14 @@ def check_saved_run_is_watched(page, downloads):
         raise Failure('the watched run does not end on the banner: %r' % page.text(1))
 
 
+def check_introduction(page):
+    """The page's button starts the introduction in the same page."""
+    click(page.browser, 'intro')
+    page.wait_for('Object : Ladder', 20, 20)
+    click(page.browser, 'game')
+    page.wait_for('Please choose 1 - 5 :', 19)
+
+
 def check_refused_storage(page):
     """A browser that refuses the page storage: a write is a full disk."""
     page.load(query='?nostorage')
@@ -431,6 +440,8 @@ def main():
         print('a run saved from the page was watched to its end in step')
         check_watching_by_address(page)
         print('?replay=URL watched a kept recording to its end in step')
+        check_introduction(page)
+        print('the introduction started from the page and the game came back')
         check_refused_storage(page)
         print('refused storage: a write says the disk is full')
         if want_figures:
