@@ -273,8 +273,8 @@ SET_HIDDEN = '''((hidden) => {
 
 
 def check_hidden_page_stands_still(page):
-    """Play goes on while the page is seen, stands still while it is hidden,
-    and goes on again when it is back."""
+    """The introduction's strip goes on while the page is seen, stands still
+    while it is hidden, and goes on again when it is back."""
     def changes_within(seconds):
         before = page.screen()
         end = time.monotonic() + seconds
@@ -285,14 +285,14 @@ def check_hidden_page_stands_still(page):
         return False
 
     if not changes_within(3):
-        raise Failure('the enemies do not move in play')
+        raise Failure('the introduction does not move')
     page.browser.evaluate('%s(true)' % SET_HIDDEN)
     time.sleep(0.3)
     if changes_within(1.5):
-        raise Failure('play went on while the page was hidden')
+        raise Failure('the introduction went on while the page was hidden')
     page.browser.evaluate('%s(false)' % SET_HIDDEN)
     if not changes_within(3):
-        raise Failure('play did not go on when the page was shown again')
+        raise Failure('the introduction did not go on when the page was shown again')
 
 
 def check_editor_and_back(page):
@@ -364,6 +364,7 @@ def check_introduction(page):
     """The page's button starts the introduction in the same page."""
     click(page.browser, 'intro')
     page.wait_for('Object : Ladder', 20, 20)
+    check_hidden_page_stands_still(page)
     click(page.browser, 'game')
     page.wait_for('Please choose 1 - 5 :', 19)
 
@@ -434,14 +435,13 @@ def main():
         play_to_first_plan(page)
         check_plan_tones(page)
         print('level 1 played to its first plan, its tones sounded')
-        check_hidden_page_stands_still(page)
-        print('play stood still while the page was hidden')
         check_saved_run_is_watched(page, downloads)
         print('a run saved from the page was watched to its end in step')
         check_watching_by_address(page)
         print('?replay=URL watched a kept recording to its end in step')
         check_introduction(page)
-        print('the introduction started from the page and the game came back')
+        print('the introduction started from the page, stood still while the page was hidden, '
+              'and the game came back')
         check_refused_storage(page)
         print('refused storage: a write says the disk is full')
         if want_figures:
