@@ -57,7 +57,6 @@ Module.twf = (function () {
                       (event.metaKey ? 8 : 0);
     if (withString(event.key || '', (pointer) => _twf_key_down(pointer, modifiers))) {
       event.preventDefault();
-      event.stopPropagation();
       wakeUp();
     }
   }

@@ -76,6 +76,10 @@ TONE_LOG = '''(() => {
 })()'''
 
 
+# Notes each keydown as the rest of the page sees it after the program's.
+KEY_LOG = '''window.twfKeys = [];
+document.addEventListener('keydown', (e) => window.twfKeys.push([e.key, e.defaultPrevented]));'''
+
 # A page whose browser refuses it any storage.
 NO_STORAGE = '''if (location.search.includes('nostorage')) {
   IDBFactory.prototype.open = () => { throw new DOMException('storage refused', 'SecurityError'); };
@@ -208,6 +212,25 @@ def check_heading_pixels(browser, path):
     if set(around) != {BLACK}:
         raise Failure('the heading strip bleeds into the cells around it')
     return scale
+
+
+def check_browser_keys_are_the_pages(page):
+    """F1, F5, Backspace, Tab and the like are the program's: the browser's
+    own use of them is prevented, focus stays; keys the programs do not use
+    stay the browser's. None of them changes the menu."""
+    page.browser.evaluate("window.twfKeys = []; document.getElementById('screen').focus()")
+    presses = [('F1', 0), ('F5', 0), ('Backspace', 0), ('Tab', 0), ('Tab', 8), ('F10', 8), ('Home', 2),
+               ('ArrowUp', 0), ('F11', 0), ('F12', 0)]
+    for key, modifiers in presses:
+        page.browser.key(key, modifiers=modifiers)
+    seen = page.browser.evaluate('window.twfKeys')
+    expected = [[key, key not in ('F11', 'F12')] for key, _ in presses]
+    if seen != expected:
+        raise Failure('keydown as the page saw it (key, default prevented): %s' % seen)
+    focus = page.browser.evaluate('document.activeElement && document.activeElement.id')
+    if focus != 'screen':
+        raise Failure('the keys moved the focus to %r' % focus)
+    check_menu(page)
 
 
 def set_delay(page, digits):
@@ -422,12 +445,15 @@ def main():
         browser = Browser(devtools_port, 1600, 1000)
         browser.before_every_page(TONE_LOG)
         browser.before_every_page(NO_STORAGE)
+        browser.before_every_page(KEY_LOG)
         page = Page(browser, url)
         load_ms = page.load()
         check_menu(page)
         shots = os.environ.get('TWF_FIGURES_DIR', os.path.dirname(os.path.abspath(site)))
         scale = check_heading_pixels(browser, os.path.join(shots, 'twf-menu.png'))
         print('menu stands after %.0f ms; heading strip in VGA colours at scale %d' % (load_ms, scale))
+        check_browser_keys_are_the_pages(page)
+        print("F1, F5, Backspace, Tab and the like are the page's, not the browser's")
         check_delay_after_reload(page)
         print('delay .07 kept over a reload')
         check_editor_and_back(page)
