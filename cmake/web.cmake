@@ -24,5 +24,7 @@ target_link_options(tarnwickfell PRIVATE
   "SHELL:--pre-js ${page_script}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/shipped")
 set_property(TARGET tarnwickfell APPEND PROPERTY LINK_DEPENDS ${page_script} ${shipped_files})
-add_custom_command(TARGET tarnwickfell POST_BUILD
-                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/console/web/site/index.html ${site}/index.html)
+add_custom_command(OUTPUT ${site}/index.html
+                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/console/web/site/index.html ${site}/index.html
+                   DEPENDS ${CMAKE_SOURCE_DIR}/console/web/site/index.html)
+add_custom_target(page ALL DEPENDS ${site}/index.html)

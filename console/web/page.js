@@ -62,17 +62,20 @@ Module.twf = (function () {
   }
 
   function request(kind, path) {
+    api.showReport('');
     withString(path || '', (pointer) => _twf_request(kind, pointer));
     wakeUp();
     if (canvas) canvas.focus();
   }
 
-  function watch(bytes) {
-    FS.writeFile(WATCH_PATH, bytes);
-    request(3, WATCH_PATH);
-  }
+  // Where the program has recordings to watch put (it names the place).
+  let watchPath = null;
 
-  const WATCH_PATH = '/watched.twfr';
+  function watch(bytes) {
+    if (!watchPath) return;
+    FS.writeFile(watchPath, bytes);
+    request(3, watchPath);
+  }
 
   function saveRecording() {
     if (!recording) return;
@@ -209,7 +212,8 @@ Module.twf = (function () {
     },
     // What the address asks for: 1 the game, 2 the introduction, 3 a
     // recording to watch (fetched into watchPath).
-    async firstRequest(watchPath) {
+    async firstRequest(path) {
+      watchPath = path;
       setUp();
       const query = new URLSearchParams(window.location.search);
       const url = query.get('replay');

@@ -414,7 +414,10 @@ def figures(page, browser, load_ms):
     print('CPU at the idle menu: %.1f%%' % (cpu_share(browser, 10) * 100))
     set_delay(page, '05')
     start_level_one(page)
-    print('CPU in play at delay .05 (no key pressed): %.1f%%' % (cpu_share(browser, 10) * 100))
+    page.key('ArrowRight')  # play starts with the first key
+    time.sleep(0.5)
+    print('CPU in play at delay .05 (the enemies moving, no key pressed): %.1f%%'
+          % (cpu_share(browser, 5) * 100))
     times = []
     for i in range(20):
         row = next((r for r in range(2, 24) if '#' in page.text(r)), 0)
