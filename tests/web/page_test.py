@@ -12,6 +12,7 @@ menu and in play, key to screen at delay .05."""
 import functools
 import http.server
 import os
+import random
 import shutil
 import signal
 import sys
@@ -419,12 +420,15 @@ def figures(page, browser, load_ms):
     print('CPU in play at delay .05 (the enemies moving, no key pressed): %.1f%%'
           % (cpu_share(browser, 5) * 100))
     times = []
-    for i in range(20):
+    # Presses at random moments: at a fixed spacing they would fall at the
+    # same point of the game's tick every time.
+    spacing = random.Random(22)
+    for i in range(30):
         row = next((r for r in range(2, 24) if '#' in page.text(r)), 0)
         ms = browser.evaluate('%s(%r, %d)' % (KEY_TO_SCREEN, 'ArrowRight' if i % 2 == 0 else 'ArrowLeft', row))
         if ms >= 0:
             times.append(ms)
-        time.sleep(0.2)
+        time.sleep(0.1 + spacing.random() * 0.3)
     times.sort()
     if times:
         print('key to screen at delay .05: median %.0f ms, max %.0f ms over %d presses'
