@@ -150,11 +150,13 @@ class WebBackend final : public Backend {
   // A hidden page holds the program until it is back: its clock stands
   // still and nothing typed meanwhile reaches it.
   void standStillWhileHidden() {
-    if (!hidden && twfPageHidden() == 0) return;
+    if (twfPageHidden() == 0) {
+      if (hidden) setHidden(false);
+      return;
+    }
     double t = steadySeconds();
     while (twfPageHidden() != 0 && !(running && requestPending())) twfPageRest(-1.0);
-    hidden = false;
-    mustRedraw = true;
+    setHidden(false);
     stillSeconds += steadySeconds() - t;
     pending.clear();
     lastYield = steadySeconds();
