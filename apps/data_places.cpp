@@ -95,6 +95,13 @@ void copyIfMissing(const std::string &from, const std::string &to) {
 
 }  // namespace
 
+DataPlaces browserDataPlaces() {
+  DataPlaces places;
+  places.playerDirectory = BROWSER_PLAYER_DIRECTORY;
+  places.shippedDirectory = BROWSER_SHIPPED_DIRECTORY;
+  return places;
+}
+
 PlaceInputs placeInputsFromEnvironment() {
   PlaceInputs inputs;
   inputs.singleDirectory = environment(DIRECTORY_VARIABLE);

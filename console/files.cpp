@@ -281,6 +281,7 @@ void closeFile() {
     raiseError(errorFromErrno(err, true), s.outputName);
   }
   if (plan.inPlace) ::close(plan.restoreFd);
+  if (!flushStorage()) raiseError(ERR_DISK_FULL, s.outputName);
 }
 
 void closeFilesQuietly() {

@@ -10,15 +10,18 @@
 
 #include "console/audio/audio.h"
 #include "console/quiet_stderr.h"
+#include "console/raster/icon_picture.h"
+#include "console/raster/shown_picture.h"
+#include "console/raster/text_raster.h"
 #include "console/wall_clock.h"
 #include "console/window/controller_input.h"
-#include "console/window/icon_picture.h"
 #include "console/window/surface_drawing.h"
-#include "console/window/text_raster.h"
 #include "console/window/window_keys.h"
 
 namespace console::window {
 namespace {
+
+using namespace raster;
 
 // Keys read ahead while the program is busy; the console keeps at most 15.
 constexpr std::size_t PENDING_LIMIT = 64;
@@ -32,7 +35,7 @@ constexpr int DESKTOP_MARGIN = 64;
 constexpr int WINDOW_ICON_SIZE = 64;
 
 void setWindowIcon(SDL_Window *window) {
-  std::vector<std::uint32_t> pixels = iconPicture(WINDOW_ICON_SIZE);
+  std::vector<std::uint32_t> pixels = raster::iconPicture(WINDOW_ICON_SIZE);
   SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE,
                                                          32, WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) return;
@@ -93,7 +96,7 @@ class WindowBackend final : public Backend {
     closedByUser = false;
     hidden = false;
     quietSince = -1.0;
-    haveModel = false;
+    picture = ShownPicture{};
     mustRedraw = true;
     return true;
   }
@@ -118,7 +121,7 @@ class WindowBackend final : public Backend {
         got = SDL_WaitEvent(&event) == 1;
         stillSeconds += steadySeconds() - t;
       } else {
-        if (haveModel) wait = std::min(wait, nextPhaseChange(t, blinking, cursor) - t);
+        wait = std::min(wait, picture.nextChange(t) - t);
         wait = std::min(wait, controllers.nextRepeat() - t);
         int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
         got = SDL_WaitEventTimeout(&event, ms) == 1;
@@ -143,13 +146,7 @@ class WindowBackend final : public Backend {
   }
 
   void present(const ScreenModel &model) override {
-    if (!haveModel || !sameScreen(model, lastModel)) {
-      lastModel = model;
-      haveModel = true;
-      blinking = anyBlinking(model);
-      cursor = cursorShown(model);
-      modelChanged = true;
-    }
+    picture.show(model);
     redrawIfDue();
   }
 
@@ -282,20 +279,12 @@ class WindowBackend final : public Backend {
     mustRedraw = true;
   }
 
-  // The phases as this screen shows them: without blinking cells or a
-  // visible cursor, the clock changes nothing.
-  Phases shownPhases() const {
-    Phases phases = phasesAt(phaseClock ? phaseClock() : steadySeconds());
-    return Phases{blinking && phases.blinkHidden, cursor && phases.cursorOn};
-  }
-
   void redrawIfDue() {
-    if (!haveModel || window == nullptr || hidden) return;
-    Phases phases = shownPhases();
-    if (!mustRedraw && !modelChanged && phases == drawnPhases) return;
-    drawing.draw(window, lastModel, phases, mustRedraw);
-    drawnPhases = phases;
-    modelChanged = false;
+    if (!picture.shown() || window == nullptr || hidden) return;
+    Phases phases = picture.phasesAt(phaseClock ? phaseClock() : steadySeconds());
+    if (!mustRedraw && !picture.needsPaint(phases)) return;
+    drawing.draw(window, picture.model(), phases, mustRedraw);
+    picture.paintedIn(phases);
     mustRedraw = false;
   }
 
@@ -303,13 +292,8 @@ class WindowBackend final : public Backend {
   SurfaceDrawing drawing;
   ControllerInput controllers;
   bool controllersStarted = false;
-  ScreenModel lastModel;
-  bool haveModel = false;
-  bool modelChanged = false;
-  bool blinking = false;
-  bool cursor = false;
+  ShownPicture picture;
   bool mustRedraw = true;
-  Phases drawnPhases;
   bool hidden = false;
   bool closedByUser = false;
   std::deque<std::string> pending;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/window/icon_picture.h"
+#include "console/raster/icon_picture.h"
 #include "tools/icongen/png_writer.h"
 
-using console::window::iconPicture;
+using console::raster::iconPicture;
 
 namespace {
 

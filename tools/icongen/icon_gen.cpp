@@ -1,4 +1,4 @@
-// Build step: writes the icon (console/window/icon_picture.h) as PNG files,
+// Build step: writes the icon (console/raster/icon_picture.h) as PNG files,
 // DIRECTORY/tarnwickfell-SIZE.png for each size given (pixels).
 //
 // icon_gen DIRECTORY SIZE...
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/window/icon_picture.h"
+#include "console/raster/icon_picture.h"
 #include "tools/icongen/png_writer.h"
 
 int main(int argc, char **argv) {
@@ -23,7 +23,7 @@ int main(int argc, char **argv) {
     }
     std::string path = std::string(argv[1]) + "/tarnwickfell-" + std::to_string(size) + ".png";
     std::ofstream file(path, std::ios::binary);
-    file << twf::icongen::pngOf(console::window::iconPicture(size), size, size);
+    file << twf::icongen::pngOf(console::raster::iconPicture(size), size, size);
     if (!file.flush()) {
       std::fprintf(stderr, "icon_gen: cannot write %s\n", path.c_str());
       return 1;

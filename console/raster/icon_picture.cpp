@@ -1,11 +1,11 @@
-#include "console/window/icon_picture.h"
+#include "console/raster/icon_picture.h"
 
 #include <algorithm>
 
-#include "console/window/text_raster.h"
-#include "console/window/vga_font.h"
+#include "console/raster/text_raster.h"
+#include "console/raster/vga_font.h"
 
-namespace console::window {
+namespace console::raster {
 namespace {
 
 struct IconCell {
@@ -82,4 +82,4 @@ std::vector<std::uint32_t> iconPicture(int size) {
   return pixels;
 }
 
-}  // namespace console::window
+}  // namespace console::raster

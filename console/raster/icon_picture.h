@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace console::window {
+namespace console::raster {
 
 // size x size pixels as 0xAARRGGBB, rows top to bottom.
 std::vector<std::uint32_t> iconPicture(int size);
 
-}  // namespace console::window
+}  // namespace console::raster
