@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/raster/text_raster.h"
 #include "console/window/surface_drawing.h"
-#include "console/window/text_raster.h"
 #include "tests/window/pc_colours.h"
 
-using console::window::Placement;
+using console::raster::Placement;
 using console::window::SurfaceDrawing;
 using namespace twf::test;
 
@@ -89,7 +89,7 @@ TEST(WindowSizes, EverySizeFromOnePixelShowsTheWholeScreenInsideTheWindow) {
       SurfaceDrawing drawing;
       drawing.paint(framed.surface(), model, {}, true);
       ASSERT_EQ(framed.strayWrites(), 0);
-      Placement at = console::window::placeRaster(width, height);
+      Placement at = console::raster::placeRaster(width, height);
       ASSERT_GE(at.width, 1);
       ASSERT_GE(at.height, 1);
       // The picture fills its place; the rest of the window is black.
