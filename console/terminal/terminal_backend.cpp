@@ -211,7 +211,15 @@ class TerminalBackend final : public Backend {
   }
   bool monochrome() override { return colors == Colors::None; }
 
+  void showStatus(const std::string &text) override {
+    if (!active || text == statusText) return;
+    statusText = text;
+    setTitle(text);
+    draw();
+  }
+
   void shutdown(const ScreenModel &model, const std::string &report) override {
+    if (active && titleSaved) setTitle("");
     if (active) {
       setRestoreSequence("");
       stopWatchingWindowChanges();
@@ -312,8 +320,42 @@ class TerminalBackend final : public Backend {
       }
     }
     shadowValid = true;
+    drawStatusLine();
     placeCursor(lastModel);
     refresh();
+  }
+
+  // Below the screen, where the terminal has a row to spare.
+  void drawStatusLine() {
+    if (LINES <= SCREEN_ROWS) return;
+    move(SCREEN_ROWS, 0);
+    clrtoeol();
+    if (!statusText.empty()) {
+      attr_set(A_REVERSE, 0, nullptr);
+      mvaddnstr(SCREEN_ROWS, 0, statusText.c_str(), COLS);
+      attr_set(A_NORMAL, 0, nullptr);
+    }
+  }
+
+  // The terminal's title: its own status-line strings where the terminal
+  // description has them, else the xterm ones that most terminals take. The
+  // title it had is saved on its stack first and put back for "".
+  void setTitle(const std::string &text) {
+    const char *to = tigetstr("tsl");
+    const char *from = tigetstr("fsl");
+    bool own = tigetflag("hs") > 0 && to != nullptr && to != reinterpret_cast<char *>(-1) &&
+               from != nullptr && from != reinterpret_cast<char *>(-1);
+    std::string bytes;
+    if (!titleSaved) bytes += "\x1b[22;0t";
+    titleSaved = !text.empty();
+    if (text.empty()) {
+      bytes += "\x1b[23;0t";
+    } else {
+      bytes += own ? std::string(to) + text + from : "\x1b]2;" + text + "\x07";
+    }
+    std::fflush(stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
   }
 
   void drawCell(int row, int col, const Drawn &drawn) {
@@ -504,6 +546,8 @@ class TerminalBackend final : public Backend {
   bool inputEnded = false;
   bool standingStill = false;
   double stillSeconds = 0.0;  // how long the program has stood still
+  std::string statusText;     // shown outside the screen
+  bool titleSaved = false;    // the terminal's own title is on its stack
 };
 
 TerminalBackend &instance() {
