@@ -6,6 +6,7 @@
 // message that says where.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -130,7 +131,8 @@ class RecordingTest : public GameTest {
   }
 
   // Replays text in a fresh console whose directory holds nothing.
-  journal::ReplayOutcome replay(const std::string &text, std::vector<std::string> *screensAtKeys = nullptr) {
+  journal::ReplayOutcome replay(const std::string &text, std::vector<std::string> *screensAtKeys = nullptr,
+                                const journal::ReplayOptions &options = {}) {
     TempDir empty;
     resetGame(empty);
     journal::setObserver([screensAtKeys](bool keyRead) {
@@ -138,7 +140,7 @@ class RecordingTest : public GameTest {
     });
     std::string message;
     journal::ReplayOutcome outcome;
-    if (!journal::startReplayFromText(text, "twfgame", {}, message)) return {false, 1, message};
+    if (!journal::startReplayFromText(text, "twfgame", options, message)) return {false, 1, message};
     hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
     EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
     return outcome;
@@ -191,6 +193,8 @@ TEST_F(RecordingTest, AChangedRecordingStopsWhereItGoesOutOfStep) {
   otherKey.replace(firstKey, menuKey.size(), "\nk52@");  // "4": the high scores, not the level dialog
   std::string otherSeed = text;
   otherSeed.insert(seed + 1, "1");
+  std::string escapedName = text;
+  escapedName.replace(escapedName.find("I10:errors.doc"), 14, "I10:er\x1b[1A\x1b[2K");
   std::string sum = text;
   std::size_t hash = sum.find('#', firstKey) + 1;
   sum[hash] = sum[hash] == '0' ? '1' : '0';
@@ -205,12 +209,154 @@ TEST_F(RecordingTest, AChangedRecordingStopsWhereItGoesOutOfStep) {
       {"another format", "TWFJ 2 twfgame 9\n" + text.substr(text.find('\n') + 1), "format 2"},
       {"another program", "TWFJ 1 twfmake 1\n" + text.substr(text.find('\n') + 1), "recording of twfmake"},
       {"no recording at all", "level1.pic\n", "not a Tarnwickfell recording"},
+      {"a name that moves the cursor", escapedName, "the recording \"er\\x1b[1A\\x1b[2K\""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     journal::ReplayOutcome outcome = replay(c.text);
     EXPECT_FALSE(outcome.inStep);
     EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
+    EXPECT_EQ(outcome.message.find('\x1b'), std::string::npos) << outcome.message;
+  }
+}
+
+// Inputs that a recording says came with no time passing: a real run makes
+// only so many before the clock moves on or a time mark is written, and a
+// replay refuses more before serving them.
+TEST_F(RecordingTest, InputsWithoutTimeGoingOnAreBounded) {
+  Script script;
+  const std::string text = recordRun(script);
+  const std::size_t firstKey = text.find("\nk49@");  // at the main menu, which polls till a key comes
+  const std::size_t clock = text.find("t786240");
+  ASSERT_NE(firstKey, std::string::npos);
+  ASSERT_NE(clock, std::string::npos);
+  auto beforeKey = [&](const std::string &tokens) {
+    return text.substr(0, firstKey) + tokens + text.substr(firstKey);
+  };
+  std::string equalReadings;
+  for (int i = 0; i < 100; ++i) equalReadings += "=10000000";
+  struct Case {
+    const char *what;
+    std::string text;
+    bool inStep;
+  };
+  const std::vector<Case> cases = {
+      {"polls a clock step can hold", beforeKey(".900000"), true},
+      {"two such stretches with a time mark between", beforeKey(".900000m5.900000"), true},
+      {"two such stretches with nothing between", beforeKey(".900000.900000"), false},
+      {"one run longer than a step", beforeKey(".1000001"), false},
+      {"a hundred long runs of equal readings",
+       text.substr(0, clock + 7) + equalReadings + text.substr(clock + 7), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    journal::ReplayOutcome outcome = replay(c.text);
+    EXPECT_EQ(outcome.inStep, c.inStep) << outcome.message;
+    if (!c.inStep) {
+      EXPECT_NE(outcome.message.find("more than 1000000 inputs before the time goes on"), std::string::npos)
+          << outcome.message;
+      EXPECT_LT(journal::inputsServed(), 1'000'000 + 5000);
+    }
+  }
+}
+
+// A viewer's keys are read while a long stretch of polls is replayed, not
+// only when the replay next waits for a recorded moment.
+class WatchedReplayTest : public RecordingTest {
+ protected:
+  // The recording with a stretch of polls at the main menu, watched with
+  // keys from viewerKey.
+  journal::ReplayOutcome watch(const std::function<std::string()> &viewerKey) {
+    Script script;
+    std::string text = recordRun(script);
+    const std::size_t firstKey = text.find("\nk49@");
+    EXPECT_NE(firstKey, std::string::npos);
+    text.insert(firstKey, ".900000");
+    journal::ReplayOptions options;
+    options.paced = true;
+    options.speed = 1e6;  // no waits for the recorded moments
+    TempDir empty;
+    resetGame(empty);
+    hl::setKeySource(viewerKey);
+    std::string message;
+    journal::ReplayOutcome outcome;
+    if (!journal::startReplayFromText(text, "twfgame", options, message)) return {false, 1, message};
+    hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
+    return outcome;
+  }
+};
+
+TEST_F(WatchedReplayTest, EscLeavesInTheMiddleOfAStretchOfPolls) {
+  journal::ReplayOutcome outcome =
+      watch([] { return journal::inputsServed() > 1000 ? std::string(KEY_ESC) : std::string(); });
+  EXPECT_FALSE(outcome.inStep);
+  EXPECT_NE(outcome.message.find("left with Esc"), std::string::npos) << outcome.message;
+  EXPECT_LT(journal::inputsServed(), 1000 + 2 * 4096);
+}
+
+// The pause shows in the backend's status line, outside the recorded
+// screen, and is taken away when the replay goes on.
+TEST_F(WatchedReplayTest, APauseShowsOutsideTheScreenAndGoesAwayOnTheNextKey) {
+  std::vector<std::string> screens;
+  journal::ReplayOutcome outcome = watch([&screens] {
+    if (journal::inputsServed() <= 1000 || screens.size() == 2) return std::string();
+    screens.push_back(hl::screenDump());
+    return std::string("p");  // the first pauses, the second goes on
+  });
+  EXPECT_TRUE(outcome.inStep) << outcome.message;
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(screens[1], screens[0]);
+  EXPECT_EQ(hl::statusesShown(),
+            (std::vector<std::string>{"replay paused: any key goes on, Esc leaves", ""}));
+}
+
+// TMPDIR set for a scope, as it was before afterwards.
+class TmpdirSet {
+ public:
+  explicit TmpdirSet(const std::string &value) {
+    const char *old = std::getenv("TMPDIR");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv("TMPDIR", value.c_str(), 1);
+  }
+  ~TmpdirSet() {
+    if (had_) {
+      ::setenv("TMPDIR", old_.c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  TmpdirSet(const TmpdirSet &) = delete;
+  TmpdirSet &operator=(const TmpdirSet &) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+// The scratch copy goes under TMPDIR; one that is no directory stops the
+// replay with a message instead of an exception.
+TEST_F(RecordingTest, AnUnusableTmpdirStopsTheReplayWithAMessage) {
+  Script script;
+  const std::string text = recordRun(script);
+  dir.write("plain", "not a directory");
+  for (const std::string &tmpdir :
+       {std::string("/nonexistent"), std::string("relative"), dir.file("plain")}) {
+    SCOPED_TRACE(tmpdir);
+    TempDir empty;
+    resetGame(empty);
+    std::string message;
+    ASSERT_TRUE(journal::startReplayFromText(text, "twfgame", {}, message)) << message;
+    journal::ReplayOutcome outcome;
+    {
+      TmpdirSet set(tmpdir);
+      hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
+    }
+    EXPECT_FALSE(outcome.inStep);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_NE(outcome.message.find("TMPDIR=" + tmpdir + " is not an absolute path to a directory"),
+              std::string::npos)
+        << outcome.message;
   }
 }
 
