@@ -212,6 +212,11 @@ bool readOnto(int fd, std::string &text, std::size_t limit) {
   return true;
 }
 
+std::string tooLong(const std::string &path) {
+  return printable(path) + ": longer than a recording may be (" +
+         std::to_string(MAX_RECORDING_BYTES / (1024 * 1024)) + " MiB)";
+}
+
 // The bytes of a recording file; false with a message when it is none:
 // the first line is looked at before the rest is read, and the size is
 // bounded, so that a huge file or a device costs nothing.
@@ -232,11 +237,12 @@ bool readRecording(const std::string &path, std::string &text, std::string &mess
     message = "cannot read the recording " + printable(path) + ": " + std::strerror(errno);
   } else if (!readHeaderLine(text, header, message, bodyAt)) {
     message = printable(path) + ": " + message;
-  } else if (st.st_size > MAX_RECORDING_BYTES ||
-             !readOnto(fd, text, static_cast<std::size_t>(MAX_RECORDING_BYTES) + 1) ||
-             static_cast<long long>(text.size()) > MAX_RECORDING_BYTES) {
-    message = printable(path) + ": longer than a recording may be (" +
-              std::to_string(MAX_RECORDING_BYTES / (1024 * 1024)) + " MiB)";
+  } else if (st.st_size > MAX_RECORDING_BYTES) {
+    message = tooLong(path);
+  } else if (!readOnto(fd, text, static_cast<std::size_t>(MAX_RECORDING_BYTES) + 1)) {
+    message = "cannot read the recording " + printable(path) + ": " + std::strerror(errno);
+  } else if (static_cast<long long>(text.size()) > MAX_RECORDING_BYTES) {
+    message = tooLong(path);  // it grew while read
   } else {
     ok = true;
   }

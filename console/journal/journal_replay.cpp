@@ -212,10 +212,13 @@ void removeScratch() {
 std::string scratchPath(const std::string &name) {
   JournalState &s = js();
   if (s.scratch.empty()) {
-    std::string base = scratchParent() + "/twfreplay.XXXXXX";
-    if (::mkdtemp(base.data()) == nullptr)
-      throw ReplayStop{1, "replay: cannot make a scratch directory in " + printable(scratchParent()) + ": " +
-                              std::strerror(errno)};
+    const std::string parent = scratchParent();
+    std::string base = parent + "/twfreplay.XXXXXX";
+    if (::mkdtemp(base.data()) == nullptr) {
+      const int error = errno;
+      throw ReplayStop{
+          1, "replay: cannot make a scratch directory in " + printable(parent) + ": " + std::strerror(error)};
+    }
     s.scratch = base;
   }
   std::string flat = "f_";
