@@ -311,4 +311,9 @@ std::vector<std::uint32_t> readWindowPixels(int &width, int &height) {
   return readSurfacePixels(instance().sdlWindow(), width, height);
 }
 
+std::string windowTitle() {
+  SDL_Window *window = instance().sdlWindow();
+  return window == nullptr ? "" : SDL_GetWindowTitle(window);
+}
+
 }  // namespace console::window
