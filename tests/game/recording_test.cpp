@@ -6,6 +6,7 @@
 // message that says where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/journal/journal.h"
+#include "console/journal/journal_format.h"
 #include "game/flow/run_state.h"
 #include "tests/game/flow_fixture.h"
 #include "tests/support/game_harness.h"
@@ -26,6 +28,10 @@ namespace {
 
 namespace hl = console::headless;
 namespace journal = console::journal;
+using journal::Event;
+using journal::Header;
+using journal::Kind;
+using journal::Reader;
 
 constexpr int BLINK = 128;
 const std::string NAME_PROMPT = "Please enter your name";
@@ -258,6 +264,35 @@ TEST_F(RecordingTest, InputsWithoutTimeGoingOnAreBounded) {
       EXPECT_LT(journal::inputsServed(), 1'000'000 + 5000);
     }
   }
+}
+
+// A run of inputs that takes its time (the menu waiting for a key) gets
+// time marks as it goes, so that its replay can tell it from one that asks
+// for work without time going on.
+TEST_F(RecordingTest, AWaitAtTheMenuIsMarkedAsTheTimeGoesOn) {
+  const std::string path = dir.file("wait.twfr");
+  std::string message;
+  ASSERT_TRUE(journal::startRecording(path, "twfgame", "test", message)) << message;
+  hl::scheduleKey("5", 43203.0);
+  hl::scheduleKey("y", 43204.0);
+  hl::RunResult result = hl::run([] { journal::recordRun([] { startGame(); }); });
+  ASSERT_EQ(result.exitStatus, 0) << result.report << hl::screenDump();
+  journal::stop();
+  const std::string text = dir.read("wait.twfr");
+  Reader reader(text);
+  Header header;
+  ASSERT_TRUE(reader.readHeader(header, message)) << message;
+  std::vector<long long> marks;  // ms into the run
+  long long keyMs = 0;
+  for (Event e; reader.next(e);) {
+    if (e.kind == Kind::Key) keyMs += e.ms;
+    if (e.kind == Kind::Mark) marks.push_back(keyMs + e.ms);
+  }
+  // Three seconds of polls, the time looked at every 64 (0.32 s of rests).
+  EXPECT_GE(marks.size(), 8u) << text.substr(text.size() - 300);
+  EXPECT_TRUE(std::is_sorted(marks.begin(), marks.end()));
+  journal::ReplayOutcome outcome = replay(text);
+  EXPECT_TRUE(outcome.inStep) << outcome.message << "\n" << text.substr(text.size() - 300);
 }
 
 // A viewer's keys are read while a long stretch of polls is replayed, not
