@@ -66,17 +66,23 @@ void flushRecording() {
   if (!ok) giveUpRecording(std::string("it could not be written: ") + std::strerror(error));
 }
 
-// Writes a time mark when a run of inputs has gone on for a clock step or
-// more since the last key, clock step or mark, so that a replay can tell a
-// long run that took its time from one that did not.
+// A key or a clock step: the time has gone on.
+void timeMarked() {
+  JournalState &s = js();
+  s.lastTimeMark = backend().now();
+  s.sinceTimeMark = 0;
+}
+
+// Writes a time mark when a long run of inputs has gone on for a clock step
+// or more since the last key, clock step or mark, so that a replay can tell
+// a long run that took its time from one that did not.
 void markTime() {
   JournalState &s = js();
-  if (++s.sinceTimeCheck < TIME_CHECK_EVERY) return;
-  s.sinceTimeCheck = 0;
+  if (++s.sinceTimeMark < MARK_AFTER_INPUTS || s.sinceTimeMark % TIME_CHECK_EVERY != 0) return;
   double now = backend().now();
   double passed = now - s.lastTimeMark;
   if (passed >= 0 && passed < 1 / CLOCK_STEPS_PER_SECOND) return;
-  s.lastTimeMark = now;
+  timeMarked();
   Event mark;
   mark.kind = Kind::Mark;
   mark.ms = std::max(0LL, std::llround(sinceOrigin(now) * 1000.0) - s.keyMs);
@@ -400,7 +406,7 @@ std::string pollKey() {
     long long ms = std::llround(sinceOrigin(backend().now()) * 1000.0);
     e.ms = std::max(0LL, ms - s.keyMs);
     s.keyMs += e.ms;
-    s.lastTimeMark = backend().now();
+    timeMarked();
     e.sum = screenChecksum();
     add(e);
     flushRecording();
@@ -446,7 +452,7 @@ double clockSeconds() {
       Event e = make(Kind::Clock);
       e.number = step - (s.haveClock ? s.clockStep : 0);
       add(e);
-      s.lastTimeMark = backend().now();
+      timeMarked();
     }
     s.haveClock = true;
     s.clockStep = step;
@@ -535,7 +541,7 @@ void openInput(const std::string &name) {
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << e.data;
-    if (!out) throw ReplayStop{1, "replay: cannot write the scratch copy " + path};
+    if (!out) throw ReplayStop{1, "replay: cannot write the scratch copy " + printable(path)};
   }
   runOnScratch([&] { console::openInput(path); });
 }

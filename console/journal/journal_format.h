@@ -9,7 +9,7 @@
 //                                 (no number: one step; the first from 0)
 //   =5  .120  f2  r3              5 equal readings, 120 empty polls,
 //                                 2 flushes, 3 random draws (no number: 1)
-//   m1500                         the time went on during such runs: ms
+//   m1500                         the time went on during long runs: ms
 //                                 since the previous key (no input)
 //   k27@1500#1a2b3c4d             key (byte, or 256 + scan code), ms since
 //                                 the previous key, checksum of the screen

@@ -227,7 +227,7 @@ std::string scratchPath(const std::string &name) {
 }
 
 [[noreturn]] void scratchFailed(const ConsoleError &e) {
-  throw ReplayStop{1, std::string("replay: the scratch copy failed: ") + e.what()};
+  throw ReplayStop{1, "replay: the scratch copy failed: " + printable(e.what())};
 }
 
 }  // namespace console::journal::detail

@@ -16,9 +16,11 @@
 namespace console::journal::detail {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
-// A run of inputs in which the time goes on a clock step or more is cut by
-// a time mark; the recording looks at the time every this many inputs.
-constexpr int TIME_CHECK_EVERY = 64;
+// A run of this many inputs or more in which the time goes on a clock step
+// or more is cut by a time mark; the recording looks at the time every
+// TIME_CHECK_EVERY inputs of such a run.
+constexpr long long MARK_AFTER_INPUTS = 10'000;
+constexpr long long TIME_CHECK_EVERY = 64;
 // More inputs than a program makes in one clock step (a busy loop makes some
 // 200,000 on a fast machine); a replay refuses more between two time marks.
 constexpr long long MAX_INPUTS_PER_STEP = 1'000'000;
@@ -56,7 +58,7 @@ struct JournalState {
   std::string recordedVersion;
   std::string scratch;
   long long served = 0;
-  long long sinceTimeMark = 0;  // inputs served
+  long long sinceTimeMark = 0;  // inputs recorded or served
   long long sinceViewer = 0;    // inputs served since the viewer's keys were read
   double seconds = 0;           // of the recorded run, replayed so far
   std::vector<std::string> filesRead;

@@ -273,8 +273,8 @@ TEST_F(RecordingTest, AWaitAtTheMenuIsMarkedAsTheTimeGoesOn) {
   const std::string path = dir.file("wait.twfr");
   std::string message;
   ASSERT_TRUE(journal::startRecording(path, "twfgame", "test", message)) << message;
-  hl::scheduleKey("5", 43203.0);
-  hl::scheduleKey("y", 43204.0);
+  hl::scheduleKey("5", 43400.0);
+  hl::scheduleKey("y", 43401.0);
   hl::RunResult result = hl::run([] { journal::recordRun([] { startGame(); }); });
   ASSERT_EQ(result.exitStatus, 0) << result.report << hl::screenDump();
   journal::stop();
@@ -288,8 +288,9 @@ TEST_F(RecordingTest, AWaitAtTheMenuIsMarkedAsTheTimeGoesOn) {
     if (e.kind == Kind::Key) keyMs += e.ms;
     if (e.kind == Kind::Mark) marks.push_back(keyMs + e.ms);
   }
-  // Three seconds of polls, the time looked at every 64 (0.32 s of rests).
-  EXPECT_GE(marks.size(), 8u) << text.substr(text.size() - 300);
+  // 200 s of polls, 5 ms of rest each: a mark after every 10,000 or so.
+  EXPECT_GE(marks.size(), 3u) << text.substr(text.size() - 300);
+  EXPECT_LE(marks.size(), 4u) << text.substr(text.size() - 300);
   EXPECT_TRUE(std::is_sorted(marks.begin(), marks.end()));
   journal::ReplayOutcome outcome = replay(text);
   EXPECT_TRUE(outcome.inStep) << outcome.message << "\n" << text.substr(text.size() - 300);
