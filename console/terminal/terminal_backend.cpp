@@ -356,6 +356,8 @@ class TerminalBackend final : public Backend {
     std::fflush(stdout);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
+    // A signal meanwhile gives the title back too.
+    setRestoreSequence(restoreSequence() + (titleSaved ? "\x1b[23;0t" : ""));
   }
 
   void drawCell(int row, int col, const Drawn &drawn) {
