@@ -112,7 +112,8 @@ void discardOutput(OutputPlan &plan, const std::string &tempName) {
     return;
   }
   if (writeAll(plan.restoreFd, plan.oldContents)) {
-    (void)::ftruncate(plan.restoreFd, static_cast<off_t>(plan.oldContents.size()));
+    // When the file cannot be shortened, a tail after the old bytes stays.
+    [[maybe_unused]] int shortened = ::ftruncate(plan.restoreFd, static_cast<off_t>(plan.oldContents.size()));
     (void)::fsync(plan.restoreFd);
   }
   ::close(plan.restoreFd);
@@ -123,7 +124,9 @@ void discardOutput(OutputPlan &plan, const std::string &tempName) {
 // them (a group alone when only that is allowed), then its permission bits,
 // which a change of owner may have cleared.
 bool keepModeAndOwner(int fd, const OutputPlan &plan) {
-  if (::fchown(fd, plan.owner, plan.group) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), plan.group);
+  if (::fchown(fd, plan.owner, plan.group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), plan.group) != 0) {
+    // Neither is allowed: the file stays the writer's.
+  }
   return ::fchmod(fd, static_cast<mode_t>(plan.mode)) == 0;
 }
 
@@ -283,6 +286,7 @@ void closeFile() {
     raiseError(errorFromErrno(err, true), s.outputName);
   }
   if (plan.inPlace) ::close(plan.restoreFd);
+  if (!flushStorage()) raiseError(ERR_DISK_FULL, s.outputName);
 }
 
 void closeFilesQuietly() {
