@@ -14,7 +14,6 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "console/console.h"
@@ -152,14 +151,20 @@ void openInput(const std::string &name) {
   std::string path = pathForReading(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) raiseError(errorFromErrno(errno, false), name);
-  if (S_ISDIR(st.st_mode)) raiseError(ERR_PATH_FILE_ACCESS, name);
+  if (!S_ISREG(st.st_mode)) raiseError(ERR_PATH_FILE_ACCESS, name);
+  if (st.st_size > MAX_INPUT_BYTES) raiseError(ERR_OUT_OF_MEMORY, name);
   std::ifstream in(path, std::ios::binary);
   if (!in) raiseError(errorFromErrno(errno, false), name);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  std::string data;
+  char buffer[8192];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    data.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (static_cast<long long>(data.size()) > MAX_INPUT_BYTES)
+      raiseError(ERR_OUT_OF_MEMORY, name);  // it grew
+  }
   if (in.bad()) raiseError(ERR_DEVICE_IO, name);
   ConsoleState &s = state();
-  s.inputData = buffer.str();
+  s.inputData = std::move(data);
   s.inputPos = 0;
   s.inputName = name;
   s.inputOpen = true;

@@ -170,7 +170,7 @@ class TerminalBackend final : public Backend {
     pending.clear();
     inputEnded = false;
     askToGrow();
-    setRestoreSequence(restoreSequence() + sizeRestoreSequence());
+    updateRestoreSequence();
     clear();
     return true;
   }
@@ -179,7 +179,7 @@ class TerminalBackend final : public Backend {
   void handOverSize() {
     if (originalSize) ::setenv(SIZE_VARIABLE, sizeText(*originalSize).c_str(), 1);
     originalSize.reset();
-    if (active) setRestoreSequence(restoreSequence());
+    if (active) updateRestoreSequence();
   }
 
   double now() override { return programSecondsSinceMidnight(stillSeconds); }
@@ -238,7 +238,15 @@ class TerminalBackend final : public Backend {
   }
   bool monochrome() override { return colors == Colors::None; }
 
+  void showStatus(const std::string &text) override {
+    if (!active || text == statusText) return;
+    statusText = text;
+    setTitle(text);
+    draw();
+  }
+
   void shutdown(const ScreenModel &model, const std::string &report) override {
+    if (active && titleSaved) setTitle("");
     if (active) {
       std::string size = sizeRestoreSequence();
       setRestoreSequence("");
@@ -309,7 +317,7 @@ class TerminalBackend final : public Backend {
   // With eight colours the bright forms are bold. Pairs run from 1 with
   // room for all 64 when the terminal has them; with only 63 usable,
   // black on black gives up its pair (drawn as light grey on black, see
-  // drawCell).
+  // renderOf).
   int ansi8Pair(int fg, int bg) const {
     int index = (fg & 7) + 8 * bg;
     return COLOR_PAIRS > 64 ? index + 1 : index;
@@ -360,8 +368,43 @@ class TerminalBackend final : public Backend {
       had = want;
     }
     shadowValid = true;
+    drawStatusLine();
     placeCursor(lastModel);
     refresh();
+  }
+
+  // Below the screen, where the terminal has a row to spare.
+  void drawStatusLine() {
+    if (LINES <= SCREEN_ROWS) return;
+    move(SCREEN_ROWS, 0);
+    clrtoeol();
+    if (!statusText.empty()) {
+      attr_set(A_REVERSE, 0, nullptr);
+      mvaddnstr(SCREEN_ROWS, 0, statusText.c_str(), COLS);
+      attr_set(A_NORMAL, 0, nullptr);
+    }
+  }
+
+  // The terminal's title: its own status-line strings where the terminal
+  // description has them, else the xterm ones that most terminals take. The
+  // title it had is saved on its stack first and put back for "".
+  void setTitle(const std::string &text) {
+    const char *to = tigetstr("tsl");
+    const char *from = tigetstr("fsl");
+    bool own = tigetflag("hs") > 0 && to != nullptr && to != reinterpret_cast<char *>(-1) &&
+               from != nullptr && from != reinterpret_cast<char *>(-1);
+    std::string bytes;
+    if (!titleSaved) bytes += "\x1b[22;0t";
+    titleSaved = !text.empty();
+    if (text.empty()) {
+      bytes += "\x1b[23;0t";
+    } else {
+      bytes += own ? std::string(to) + text + from : "\x1b]2;" + text + "\x07";
+    }
+    std::fflush(stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+    updateRestoreSequence();
   }
 
   // What curses is given for a cell: cells that differ here may still look
@@ -582,11 +625,17 @@ class TerminalBackend final : public Backend {
     return sizeSequence(*originalSize);
   }
 
+  // What a signal sends to put the terminal back: its modes, the size the
+  // run asked for undone, the title the pause changed.
+  void updateRestoreSequence() {
+    setRestoreSequence(restoreSequence() + sizeRestoreSequence() + (titleSaved ? "\x1b[23;0t" : ""));
+  }
+
   // Seconds on a steady clock that stops while the program stands still.
   double programSeconds() const { return steadySeconds() - stillSeconds; }
 
   void resized() {
-    setRestoreSequence(restoreSequence() + sizeRestoreSequence());
+    updateRestoreSequence();
     shadowValid = false;
     sizeMessageShown = false;
     clear();
@@ -629,6 +678,8 @@ class TerminalBackend final : public Backend {
   bool standingStill = false;
   std::optional<TerminalSize> originalSize;  // before the run asked it to grow
   double stillSeconds = 0.0;                 // how long the program has stood still
+  std::string statusText;                    // shown outside the screen
+  bool titleSaved = false;                   // the terminal's own title is on its stack
 };
 
 TerminalBackend &instance() {

@@ -78,6 +78,7 @@ class WindowBackend final : public Backend {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
+    ownTitle = title;
     WindowPlace where = place ? *place : defaultPlace();
     window = SDL_CreateWindow(title.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               place ? where.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), where.width,
@@ -162,6 +163,11 @@ class WindowBackend final : public Backend {
   void stopTone() override { audio::stopTone(); }
   void bell() override { audio::playAlert(); }
   bool monochrome() override { return false; }
+  void showStatus(const std::string &status) override {
+    if (window == nullptr) return;
+    std::string text = status.empty() ? ownTitle : ownTitle + " - " + status;
+    SDL_SetWindowTitle(window, text.c_str());
+  }
 
   void shutdown(const ScreenModel &, const std::string &report) override {
     close();
@@ -349,6 +355,7 @@ class WindowBackend final : public Backend {
   bool frameMeasured = false;
   int frameLeft = 0;  // the picture area's offset from the frame
   int frameTop = 0;
+  std::string ownTitle;  // the program's, given at opening
   SurfaceDrawing drawing;
   ControllerInput controllers;
   bool controllersStarted = false;
@@ -389,6 +396,11 @@ SDL_Window *sdlWindowForTests() { return instance().sdlWindow(); }
 
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height) {
   return readSurfacePixels(instance().sdlWindow(), width, height);
+}
+
+std::string windowTitle() {
+  SDL_Window *window = instance().sdlWindow();
+  return window == nullptr ? "" : SDL_GetWindowTitle(window);
 }
 
 }  // namespace console::window

@@ -44,4 +44,7 @@ SDL_Window *sdlWindowForTests();
 // (0xRRGGBB, rows top to bottom).
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height);
 
+// For tests: the window's title now.
+std::string windowTitle();
+
 }  // namespace console::window

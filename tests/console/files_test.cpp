@@ -62,6 +62,36 @@ TEST_F(FilesTest, MissingFileIsError53) {
   EXPECT_FALSE(fileIsOpen());
 }
 
+// Only plain files of a size that a program's file can have are read: a
+// pipe or a device would keep the reading going (or waiting) for ever.
+TEST_F(FilesTest, InputsLargerThanAnyProgramsFileOrNotPlainAreRefused) {
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    long long size;  // of a file written first, -1: none
+    int error;       // 0: read
+  };
+  const std::vector<Case> cases = {
+      {"largest", MAX_INPUT_BYTES, 0},
+      {"larger", MAX_INPUT_BYTES + 1, ERR_OUT_OF_MEMORY},
+      {"pipe", -1, ERR_PATH_FILE_ACCESS},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.size >= 0) dir.write(c.name, std::string(static_cast<std::size_t>(c.size), 'x'));
+    int error = 0;
+    try {
+      openInput(c.name);
+      EXPECT_EQ(readLine().size(), static_cast<std::size_t>(c.size));
+      closeFile();
+    } catch (const ConsoleError &e) {
+      error = e.number;
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(fileIsOpen());
+  }
+}
+
 TEST_F(FilesTest, ReadingPastEndIsError62) {
   dir.write("short", " 1 \r\n");
   openInput("short");
