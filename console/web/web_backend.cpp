@@ -27,6 +27,7 @@ EM_JS(void, twfPageToneStart, (double frequency, double seconds, double volume, 
 EM_JS(void, twfPageToneStop, (double ramp), { Module.twf.toneStop(ramp); });
 EM_JS(void, twfPageResting, (), { Module.twf.resting(); });
 EM_JS(void, twfPageShowReport, (const char *text), { Module.twf.showReport(UTF8ToString(text)); });
+EM_JS(void, twfPageShowStatus, (const char *text), { Module.twf.showStatus(UTF8ToString(text)); });
 EM_JS(void, twfPageOfferRecording, (const char *path, const char *program),
       { Module.twf.offerRecording(UTF8ToString(path), UTF8ToString(program)); });
 EM_JS(int, twfPageHidden, (), { return document.hidden ? 1 : 0; });
@@ -101,6 +102,7 @@ class WebBackend final : public Backend {
                      1);
   }
   bool monochrome() override { return false; }
+  void showStatus(const std::string &status) override { twfPageShowStatus(status.c_str()); }
 
   void shutdown(const ScreenModel &model, const std::string &report) override {
     stopTone();
