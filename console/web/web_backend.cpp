@@ -298,7 +298,7 @@ EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) {
 }
 
 EMSCRIPTEN_KEEPALIVE int twf_scale(int width, int height) {
-  return console::raster::placeRaster(width, height).scale;
+  return std::max(1, console::raster::placeRaster(width, height).width / console::raster::RASTER_WIDTH);
 }
 
 }  // extern "C"
