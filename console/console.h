@@ -19,6 +19,7 @@ inline constexpr int BLINK_BIT = 16;
 
 // Console error numbers (the classic BASIC run-time numbers).
 inline constexpr int ERR_ILLEGAL_FUNCTION_CALL = 5;
+inline constexpr int ERR_OUT_OF_MEMORY = 7;
 inline constexpr int ERR_BAD_FILE_NUMBER = 52;
 inline constexpr int ERR_FILE_NOT_FOUND = 53;
 inline constexpr int ERR_FILE_ALREADY_OPEN = 55;
@@ -101,6 +102,9 @@ int readBiosByte(int segment, int offset);
 // Files: one open at a time. Names are relative to the file root (the
 // current directory unless the program or a test set another); reads may
 // fall back to the shipped files (console/file_places.h).
+// A file longer than no program's file is refused with ERR_OUT_OF_MEMORY,
+// anything but a plain file (a device, a pipe) with ERR_PATH_FILE_ACCESS.
+inline constexpr long long MAX_INPUT_BYTES = 1024 * 1024;
 void openInput(const std::string &name);
 void openOutput(const std::string &name);  // replaces the file on closeFile()
 std::string readField();
@@ -143,6 +147,8 @@ long roundHalfEven(double value);
 std::string cp437(const std::string &utf8);
 std::string utf8FromCp437(const std::string &cp437Text);
 char32_t unicodeOfCp437(std::uint8_t code);
+// Appends a character of the basic plane as UTF-8 (others append nothing).
+void appendUtf8(std::string &out, char32_t c);
 
 // Key strings.
 inline std::string extendedKey(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }

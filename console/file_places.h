@@ -4,6 +4,7 @@
 // hides the shipped one.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,12 @@ void setShippedFiles(const std::string &directory, const std::vector<std::string
 
 std::string pathForReading(const std::string &name);
 std::string pathForWriting(const std::string &name);
+
+// Storage that keeps what was written only when told to (the browser's):
+// called after a written file has replaced the one it names, before the
+// write returns to the program. False when the storage refused it or is
+// full, which the write reports as a full disk. Empty: nothing to do.
+void setStorageFlush(std::function<bool()> flush);
+bool flushStorage();
 
 }  // namespace console

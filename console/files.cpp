@@ -14,7 +14,6 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "console/console.h"
@@ -113,7 +112,8 @@ void discardOutput(OutputPlan &plan, const std::string &tempName) {
     return;
   }
   if (writeAll(plan.restoreFd, plan.oldContents)) {
-    (void)::ftruncate(plan.restoreFd, static_cast<off_t>(plan.oldContents.size()));
+    // When the file cannot be shortened, a tail after the old bytes stays.
+    [[maybe_unused]] int shortened = ::ftruncate(plan.restoreFd, static_cast<off_t>(plan.oldContents.size()));
     (void)::fsync(plan.restoreFd);
   }
   ::close(plan.restoreFd);
@@ -124,7 +124,9 @@ void discardOutput(OutputPlan &plan, const std::string &tempName) {
 // them (a group alone when only that is allowed), then its permission bits,
 // which a change of owner may have cleared.
 bool keepModeAndOwner(int fd, const OutputPlan &plan) {
-  if (::fchown(fd, plan.owner, plan.group) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), plan.group);
+  if (::fchown(fd, plan.owner, plan.group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), plan.group) != 0) {
+    // Neither is allowed: the file stays the writer's.
+  }
   return ::fchmod(fd, static_cast<mode_t>(plan.mode)) == 0;
 }
 
@@ -149,14 +151,20 @@ void openInput(const std::string &name) {
   std::string path = pathForReading(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) raiseError(errorFromErrno(errno, false), name);
-  if (S_ISDIR(st.st_mode)) raiseError(ERR_PATH_FILE_ACCESS, name);
+  if (!S_ISREG(st.st_mode)) raiseError(ERR_PATH_FILE_ACCESS, name);
+  if (st.st_size > MAX_INPUT_BYTES) raiseError(ERR_OUT_OF_MEMORY, name);
   std::ifstream in(path, std::ios::binary);
   if (!in) raiseError(errorFromErrno(errno, false), name);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  std::string data;
+  char buffer[8192];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    data.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (static_cast<long long>(data.size()) > MAX_INPUT_BYTES)
+      raiseError(ERR_OUT_OF_MEMORY, name);  // it grew
+  }
   if (in.bad()) raiseError(ERR_DEVICE_IO, name);
   ConsoleState &s = state();
-  s.inputData = buffer.str();
+  s.inputData = std::move(data);
   s.inputPos = 0;
   s.inputName = name;
   s.inputOpen = true;
@@ -278,6 +286,7 @@ void closeFile() {
     raiseError(errorFromErrno(err, true), s.outputName);
   }
   if (plan.inPlace) ::close(plan.restoreFd);
+  if (!flushStorage()) raiseError(ERR_DISK_FULL, s.outputName);
 }
 
 void closeFilesQuietly() {

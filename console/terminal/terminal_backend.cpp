@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "console/terminal/key_decoding.h"
 #include "console/terminal/palette.h"
 #include "console/terminal/restore_on_signal.h"
+#include "console/terminal/size_request.h"
 #include "console/wall_clock.h"
 
 namespace console::terminal {
@@ -32,6 +35,11 @@ constexpr double BLINK_PHASE_SECONDS = 0.25;
 constexpr std::size_t PENDING_LIMIT = 64;
 // How long "no input" stays true without asking the terminal again.
 constexpr double RECHECK_SECONDS = 0.001;
+// How long a terminal asked to grow has to answer before the message says
+// that it did not.
+constexpr double GROW_ANSWER_SECONDS = 0.3;
+// How long a program standing still waits for input or a resize at a time.
+constexpr int SMALL_WAIT_MS = 100;
 
 // Set by SIGWINCH, next to curses' own handler, which queues KEY_RESIZE.
 volatile std::sig_atomic_t windowChanged = 0;
@@ -69,6 +77,15 @@ struct Drawn {
   Cell cell;
   bool hidden = false;  // a blinking cell in its off phase
   bool operator==(const Drawn &) const = default;
+};
+using DrawnRow = std::array<Drawn, SCREEN_COLS>;
+
+// A cell as curses is given it.
+struct Rendered {
+  wchar_t ch = L' ';
+  attr_t attributes = A_NORMAL;
+  int pair = 0;
+  bool operator==(const Rendered &) const = default;
 };
 
 // What endwin would send, for the signal handler to send instead (padding
@@ -140,19 +157,29 @@ class TerminalBackend final : public Backend {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     intrflush(stdscr, FALSE);
+    // An update is sent whole even while keys wait (see draw).
+    typeahead(-1);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     setUpColors();
     setUpKeys();
-    setRestoreSequence(restoreSequence());
     watchWindowChanges();
     active = true;
     shadowValid = false;
     cursorShown = -1;
     pending.clear();
     inputEnded = false;
+    askToGrow();
+    updateRestoreSequence();
     clear();
     return true;
+  }
+
+  // The next program puts the terminal's size back instead of this one.
+  void handOverSize() {
+    if (originalSize) ::setenv(SIZE_VARIABLE, sizeText(*originalSize).c_str(), 1);
+    originalSize.reset();
+    if (active) updateRestoreSequence();
   }
 
   double now() override { return programSecondsSinceMidnight(stillSeconds); }
@@ -211,15 +238,26 @@ class TerminalBackend final : public Backend {
   }
   bool monochrome() override { return colors == Colors::None; }
 
+  void showStatus(const std::string &text) override {
+    if (!active || text == statusText) return;
+    statusText = text;
+    setTitle(text);
+    draw();
+  }
+
   void shutdown(const ScreenModel &model, const std::string &report) override {
+    if (active && titleSaved) setTitle("");
     if (active) {
+      std::string size = sizeRestoreSequence();
       setRestoreSequence("");
       stopWatchingWindowChanges();
       endwin();
       delscreen(terminalScreen);
       terminalScreen = nullptr;
       active = false;
+      std::fwrite(size.data(), 1, size.size(), stdout);
     }
+    originalSize.reset();
     std::string text = finalScreenText(model);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -279,7 +317,7 @@ class TerminalBackend final : public Backend {
   // With eight colours the bright forms are bold. Pairs run from 1 with
   // room for all 64 when the terminal has them; with only 63 usable,
   // black on black gives up its pair (drawn as light grey on black, see
-  // drawCell).
+  // renderOf).
   int ansi8Pair(int fg, int bg) const {
     int index = (fg & 7) + 8 * bg;
     return COLOR_PAIRS > 64 ? index + 1 : index;
@@ -300,28 +338,83 @@ class TerminalBackend final : public Backend {
     bool hiddenPhase = blinkHiddenAt(steadySeconds());
     shownPhase = hiddenPhase;
     blinkingCells = 0;
+    // Curses takes a row whose old look turns up in another row of the same
+    // update for a moved line, and scrolls a region to move it (no option
+    // turns that off: idlok covers only line insertion). Rows of a ladder or
+    // a floor look alike, so an enemy's step would cost a scroll and a
+    // repainted row. A row that would pair up so with another changed row
+    // goes in an update of its own; unchanged rows can never pair up (their
+    // look is then in both the old and the new screen).
+    batch.clear();
     for (int r = 0; r < SCREEN_ROWS; ++r) {
+      DrawnRow want;
       for (int c = 0; c < SCREEN_COLS; ++c) {
         const Cell &cell = lastModel.cells[r][c];
         bool blinking = cell.fg >= BLINK_BIT;
         if (blinking) ++blinkingCells;
-        Drawn want{cell, blinking && hiddenPhase};
-        if (shadowValid && shadow[r][c] == want) continue;
-        drawCell(r, c, want);
-        shadow[r][c] = want;
+        want[static_cast<std::size_t>(c)] = Drawn{cell, blinking && hiddenPhase};
       }
+      DrawnRow &had = shadow[r];
+      if (shadowValid && want == had) continue;
+      if (shadowValid && pairsWithBatch(want, had)) {
+        refresh();
+        batch.clear();
+      }
+      for (int c = 0; c < SCREEN_COLS; ++c) {
+        auto i = static_cast<std::size_t>(c);
+        if (!shadowValid || !(had[i] == want[i])) putCell(r, c, renderOf(want[i]));
+      }
+      batch.push_back(Changed{had, r});
+      had = want;
     }
     shadowValid = true;
+    drawStatusLine();
     placeCursor(lastModel);
     refresh();
   }
 
-  void drawCell(int row, int col, const Drawn &drawn) {
+  // Below the screen, where the terminal has a row to spare.
+  void drawStatusLine() {
+    if (LINES <= SCREEN_ROWS) return;
+    move(SCREEN_ROWS, 0);
+    clrtoeol();
+    if (!statusText.empty()) {
+      attr_set(A_REVERSE, 0, nullptr);
+      mvaddnstr(SCREEN_ROWS, 0, statusText.c_str(), COLS);
+      attr_set(A_NORMAL, 0, nullptr);
+    }
+  }
+
+  // The terminal's title: its own status-line strings where the terminal
+  // description has them, else the xterm ones that most terminals take. The
+  // title it had is saved on its stack first and put back for "".
+  void setTitle(const std::string &text) {
+    const char *to = tigetstr("tsl");
+    const char *from = tigetstr("fsl");
+    bool own = tigetflag("hs") > 0 && to != nullptr && to != reinterpret_cast<char *>(-1) &&
+               from != nullptr && from != reinterpret_cast<char *>(-1);
+    std::string bytes;
+    if (!titleSaved) bytes += "\x1b[22;0t";
+    titleSaved = !text.empty();
+    if (text.empty()) {
+      bytes += "\x1b[23;0t";
+    } else {
+      bytes += own ? std::string(to) + text + from : "\x1b]2;" + text + "\x07";
+    }
+    std::fflush(stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+    updateRestoreSequence();
+  }
+
+  // What curses is given for a cell: cells that differ here may still look
+  // the same to it (a monochrome screen, eight colours).
+  Rendered renderOf(const Drawn &drawn) const {
     const Cell &cell = drawn.cell;
     int fg = cell.fg & 15;
     int bg = cell.bg & 7;
-    wchar_t text[2] = {L' ', L'\0'};
-    if (cell.ch != 0 && !drawn.hidden) text[0] = static_cast<wchar_t>(unicodeOfCp437(cell.ch));
+    wchar_t ch = L' ';
+    if (cell.ch != 0 && !drawn.hidden) ch = static_cast<wchar_t>(unicodeOfCp437(cell.ch));
     attr_t attributes = A_NORMAL;
     int pair = 0;
     switch (colors) {
@@ -337,21 +430,41 @@ class TerminalBackend final : public Backend {
           // Black on black without a pair of its own: blank, or dim grey
           // for dark grey text.
           pair = ansi8Pair(7, 0);
-          if (fg == 0) text[0] = L' ';
+          if (fg == 0) ch = L' ';
           attributes = fg == 8 ? A_DIM : A_NORMAL;
         }
         break;
       case Colors::None:
         // A monochrome screen: light backgrounds reverse, bright text is bold,
         // text in its background colour does not show.
-        if (fg == bg) text[0] = L' ';
+        if (fg == bg) ch = L' ';
         if (bg != 0) attributes |= A_REVERSE;
         if (fg >= 8) attributes |= A_BOLD;
         break;
     }
+    return Rendered{ch, attributes, pair};
+  }
+
+  static void putCell(int row, int col, const Rendered &look) {
+    wchar_t text[2] = {look.ch, L'\0'};
     cchar_t wide{};
-    setcchar(&wide, text, attributes, static_cast<short>(pair), nullptr);
+    setcchar(&wide, text, look.attributes, static_cast<short>(look.pair), nullptr);
     mvadd_wch(row, col, &wide);
+  }
+
+  bool looksAlike(const DrawnRow &a, const DrawnRow &b) const {
+    for (std::size_t c = 0; c < a.size(); ++c) {
+      if (!(renderOf(a[c]) == renderOf(b[c]))) return false;
+    }
+    return true;
+  }
+
+  // Whether a row changing from had to want, sent with the rows of the
+  // batch, could pass for a line moved between them.
+  bool pairsWithBatch(const DrawnRow &want, const DrawnRow &had) const {
+    return std::any_of(batch.begin(), batch.end(), [&](const Changed &other) {
+      return looksAlike(want, other.had) || looksAlike(had, shadow[other.row]);
+    });
   }
 
   void placeCursor(const ScreenModel &model) {
@@ -379,6 +492,13 @@ class TerminalBackend final : public Backend {
     std::vector<std::string> lines;
     wrapWords("Please make this terminal at least 80 columns wide and 25 rows high.", COLS, lines);
     wrapWords("It is now " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".", COLS, lines);
+    if (originalSize) {
+      wrapWords(
+          "It did not grow to " + sizeText(askedSize()) +
+              " when asked: enlarge its window with the mouse or its own menu, or make its font smaller "
+              "(Ctrl+- in many terminals).",
+          COLS, lines);
+    }
     for (int i = 0; i < static_cast<int>(lines.size()) && i < LINES; ++i) {
       mvaddnstr(i, 0, lines[static_cast<std::size_t>(i)].c_str(), COLS);
     }
@@ -453,8 +573,10 @@ class TerminalBackend final : public Backend {
     showSizeMessage();
     std::size_t keysBefore = pending.size();
     while (tooSmall()) {
+      // A resize signalled just before the wait would not cut it short:
+      // look at the flag first, and wait only a while.
       pollfd input{STDIN_FILENO, POLLIN, 0};
-      int ready = ::poll(&input, 1, -1);
+      int ready = windowChanged ? 0 : ::poll(&input, 1, SMALL_WAIT_MS);
       if (ready < 0 && errno != EINTR) endOfInput();
       quietSince = -1.0;
       readInput();
@@ -465,10 +587,55 @@ class TerminalBackend final : public Backend {
     if (haveModel) draw();
   }
 
+  // Once a run, at the first program's start: a terminal too small for the
+  // screen is asked to grow, and is given a moment to answer. A program
+  // handed over to inherits the size to put back.
+  void askToGrow() {
+    originalSize.reset();
+    if (const char *handed = std::getenv(SIZE_VARIABLE); handed != nullptr) {
+      originalSize = parseSizeText(handed);
+      ::unsetenv(SIZE_VARIABLE);
+      return;
+    }
+    if (!tooSmall()) return;
+    originalSize = TerminalSize{LINES, COLS};
+    std::fflush(stdout);
+    std::string request = sizeSequence(askedSize());
+    if (::write(STDOUT_FILENO, request.data(), request.size()) < 0) return;
+    double until = steadySeconds() + GROW_ANSWER_SECONDS;
+    for (double left; !windowChanged && (left = until - steadySeconds()) > 0;) {
+      ::poll(nullptr, 0, static_cast<int>(std::ceil(left * 1000.0)));  // a resize cuts it short
+    }
+    winsize size{};
+    if (windowChanged && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+        size.ws_col > 0) {
+      resize_term(size.ws_row, size.ws_col);
+    }
+  }
+
+  TerminalSize askedSize() const {
+    return grownSize(originalSize.value_or(TerminalSize{}), TerminalSize{SCREEN_ROWS, SCREEN_COLS});
+  }
+
+  // Put back only what the request changed: a terminal the user has sized
+  // since keeps the size they gave it.
+  std::string sizeRestoreSequence() const {
+    if (!originalSize || *originalSize == askedSize() || !(TerminalSize{LINES, COLS} == askedSize()))
+      return "";
+    return sizeSequence(*originalSize);
+  }
+
+  // What a signal sends to put the terminal back: its modes, the size the
+  // run asked for undone, the title the pause changed.
+  void updateRestoreSequence() {
+    setRestoreSequence(restoreSequence() + sizeRestoreSequence() + (titleSaved ? "\x1b[23;0t" : ""));
+  }
+
   // Seconds on a steady clock that stops while the program stands still.
   double programSeconds() const { return steadySeconds() - stillSeconds; }
 
   void resized() {
+    updateRestoreSequence();
     shadowValid = false;
     sizeMessageShown = false;
     clear();
@@ -489,7 +656,13 @@ class TerminalBackend final : public Backend {
   SCREEN *terminalScreen = nullptr;
   bool active = false;
   Colors colors = Colors::None;
-  Drawn shadow[SCREEN_ROWS][SCREEN_COLS];
+  DrawnRow shadow[SCREEN_ROWS];
+  // The rows changed in the update being built, as they were before.
+  struct Changed {
+    DrawnRow had;
+    int row;
+  };
+  std::vector<Changed> batch;
   bool shadowValid = false;
   ScreenModel lastModel;
   bool haveModel = false;
@@ -503,7 +676,10 @@ class TerminalBackend final : public Backend {
   double quietSince = -1.0;  // when input was last found empty
   bool inputEnded = false;
   bool standingStill = false;
-  double stillSeconds = 0.0;  // how long the program has stood still
+  std::optional<TerminalSize> originalSize;  // before the run asked it to grow
+  double stillSeconds = 0.0;                 // how long the program has stood still
+  std::string statusText;                    // shown outside the screen
+  bool titleSaved = false;                   // the terminal's own title is on its stack
 };
 
 TerminalBackend &instance() {
@@ -516,5 +692,7 @@ TerminalBackend &instance() {
 bool openTerminal() { return instance().open(); }
 
 Backend &terminalBackend() { return instance(); }
+
+void handOverTerminalSize() { instance().handOverSize(); }
 
 }  // namespace console::terminal

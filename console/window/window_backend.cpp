@@ -10,13 +10,19 @@
 
 #include "console/audio/audio.h"
 #include "console/quiet_stderr.h"
+#include "console/raster/icon_picture.h"
+#include "console/raster/shown_picture.h"
+#include "console/raster/text_raster.h"
 #include "console/wall_clock.h"
+#include "console/window/controller_input.h"
+#include "console/window/no_display.h"
 #include "console/window/surface_drawing.h"
-#include "console/window/text_raster.h"
 #include "console/window/window_keys.h"
 
 namespace console::window {
 namespace {
+
+using namespace raster;
 
 // Keys read ahead while the program is busy; the console keeps at most 15.
 constexpr std::size_t PENDING_LIMIT = 64;
@@ -25,6 +31,18 @@ constexpr std::size_t PENDING_LIMIT = 64;
 constexpr double RECHECK_SECONDS = 0.001;
 // Room left on the desktop for the window's frame and the desktop's panels.
 constexpr int DESKTOP_MARGIN = 64;
+
+// The window manager's icon, the same picture as the desktop's.
+constexpr int WINDOW_ICON_SIZE = 64;
+
+void setWindowIcon(SDL_Window *window) {
+  std::vector<std::uint32_t> pixels = raster::iconPicture(WINDOW_ICON_SIZE);
+  SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE,
+                                                         32, WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 
 // SDL falls back to drivers that show nothing when it finds no display;
 // a window nobody can see is only wanted when asked for by name (tests).
@@ -55,10 +73,12 @@ class WindowBackend final : public Backend {
       return false;
     }
     if (!onADisplay()) {
-      std::fprintf(stderr, "Cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY is not set).\n");
+      std::fprintf(stderr, "%s\n",
+                   noDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
+    ownTitle = title;
     WindowPlace where = place ? *place : defaultPlace();
     window = SDL_CreateWindow(title.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               place ? where.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), where.width,
@@ -69,13 +89,23 @@ class WindowBackend final : public Backend {
       return false;
     }
     SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
+    windowed = where;
+    windowed.fullScreen = false;
+    asked = place.has_value();
+    frameMeasured = false;
+    frameLeft = frameTop = 0;
+    setWindowIcon(window);
     if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_StartTextInput();
+    // Without controllers the keyboard is all there is; SDL announces the
+    // ones present as if they had just been plugged in.
+    controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     pending.clear();
+    lastPress = SDL_Keysym{};
     closedByUser = false;
     hidden = false;
     quietSince = -1.0;
-    haveModel = false;
+    picture = ShownPicture{};
     mustRedraw = true;
     return true;
   }
@@ -89,6 +119,7 @@ class WindowBackend final : public Backend {
     for (;;) {
       redrawIfDue();
       double t = steadySeconds();
+      if (!hidden) takeKeys([&](std::vector<std::string> &keys) { controllers.repeat(t, keys); });
       double wait = deadline - programSeconds();
       // A window that cannot be seen holds the program until it is back:
       // its clock stands still and nothing typed meanwhile reaches it.
@@ -99,7 +130,8 @@ class WindowBackend final : public Backend {
         got = SDL_WaitEvent(&event) == 1;
         stillSeconds += steadySeconds() - t;
       } else {
-        if (haveModel) wait = std::min(wait, nextPhaseChange(t, blinking, cursor) - t);
+        wait = std::min(wait, picture.nextChange(t) - t);
+        wait = std::min(wait, controllers.nextRepeat() - t);
         int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
         got = SDL_WaitEventTimeout(&event, ms) == 1;
       }
@@ -116,18 +148,14 @@ class WindowBackend final : public Backend {
   void fetchKeys(std::deque<std::string> &queue) override {
     // A key arriving since the last empty look wakes the next rest at once.
     if (steadySeconds() - quietSince >= RECHECK_SECONDS) drainEvents();
+    if (!hidden)
+      takeKeys([this](std::vector<std::string> &keys) { controllers.repeat(steadySeconds(), keys); });
     for (std::string &key : pending) queue.push_back(std::move(key));
     pending.clear();
   }
 
   void present(const ScreenModel &model) override {
-    if (!haveModel || !sameScreen(model, lastModel)) {
-      lastModel = model;
-      haveModel = true;
-      blinking = anyBlinking(model);
-      cursor = cursorShown(model);
-      modelChanged = true;
-    }
+    picture.show(model);
     redrawIfDue();
   }
 
@@ -135,6 +163,11 @@ class WindowBackend final : public Backend {
   void stopTone() override { audio::stopTone(); }
   void bell() override { audio::playAlert(); }
   bool monochrome() override { return false; }
+  void showStatus(const std::string &status) override {
+    if (window == nullptr) return;
+    std::string text = status.empty() ? ownTitle : ownTitle + " - " + status;
+    SDL_SetWindowTitle(window, text.c_str());
+  }
 
   void shutdown(const ScreenModel &, const std::string &report) override {
     close();
@@ -142,12 +175,13 @@ class WindowBackend final : public Backend {
     if (closedByUser) std::fprintf(stderr, "The window was closed.\n");
   }
 
+  // Where the window is, for the next program: in full screen, the window
+  // it came from and goes back to.
   WindowPlace place() const {
-    WindowPlace where;
-    if (window == nullptr) return where;
-    SDL_GetWindowPosition(window, &where.x, &where.y);
-    SDL_GetWindowSize(window, &where.width, &where.height);
-    where.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (window == nullptr) return WindowPlace{};
+    if (!fullScreen()) return framePlace();
+    WindowPlace where = windowed;
+    where.fullScreen = true;
     return where;
   }
 
@@ -168,6 +202,9 @@ class WindowBackend final : public Backend {
 
   void close() {
     if (window == nullptr) return;
+    controllers.closeAll();
+    if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllersStarted = false;
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window = nullptr;
@@ -192,21 +229,38 @@ class WindowBackend final : public Backend {
           if (event.key.repeat == 0) toggleFullScreen();
           return;
         }
+        lastPress = event.key.keysym;
         std::string keyString = keyStringOfPress(key, modifiers);
         if (!keyString.empty() && pending.size() < PENDING_LIMIT) pending.push_back(keyString);
         return;
       }
-      case SDL_TEXTINPUT:
-        if (hidden) return;
+      case SDL_TEXTINPUT: {
+        SDL_Keysym press = lastPress;
+        lastPress = SDL_Keysym{};
+        if (hidden || !pressTypesText(press.sym, press.mod, event.text.text)) return;
         for (char ch : typedCharacters(event.text.text)) {
           if (pending.size() < PENDING_LIMIT) pending.emplace_back(1, ch);
         }
         return;
+      }
       case SDL_WINDOWEVENT:
         windowEvent(event.window.event);
         return;
       default:
+        // Controllers come and go while hidden too; their keys count only when shown.
+        takeKeys([&](std::vector<std::string> &keys) {
+          controllers.handle(event, steadySeconds(), keys);
+          if (hidden) keys.clear();
+        });
         return;
+    }
+  }
+
+  void takeKeys(const std::function<void(std::vector<std::string> &)> &give) {
+    std::vector<std::string> keys;
+    give(keys);
+    for (std::string &key : keys) {
+      if (pending.size() < PENDING_LIMIT) pending.push_back(std::move(key));
     }
   }
 
@@ -225,6 +279,9 @@ class WindowBackend final : public Backend {
         mustRedraw = true;
         return;
       case SDL_WINDOWEVENT_EXPOSED:
+        measureFrame();
+        mustRedraw = true;
+        return;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         mustRedraw = true;
         return;
@@ -238,41 +295,76 @@ class WindowBackend final : public Backend {
     throw ProgramEnded{1, ""};
   }
 
+  bool fullScreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+  // The window's size and the place of its frame: a new window is put with
+  // its frame at the place asked for, while SDL tells where the picture
+  // area inside the frame is.
+  WindowPlace framePlace() const {
+    WindowPlace where;
+    SDL_GetWindowPosition(window, &where.x, &where.y);
+    SDL_GetWindowSize(window, &where.width, &where.height);
+    if (frameMeasured) {
+      where.x -= frameLeft;
+      where.y -= frameTop;
+      return where;
+    }
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+      where.x -= left;
+      where.y -= top;
+    }
+    return where;
+  }
+
+  // Once the window manager has put up a window at a place asked for, the
+  // picture area's offset from that place is the frame's (window managers
+  // that report no frame size included).
+  void measureFrame() {
+    if (!asked || frameMeasured || fullScreen()) return;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    frameLeft = x - windowed.x;
+    frameTop = y - windowed.y;
+    frameMeasured = true;
+  }
+
   void toggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    bool full = fullScreen();
+    if (!full) windowed = framePlace();
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window that opened in full screen has had no size of its own yet.
+    if (full) SDL_SetWindowSize(window, windowed.width, windowed.height);
     mustRedraw = true;
   }
 
-  // The phases as this screen shows them: without blinking cells or a
-  // visible cursor, the clock changes nothing.
-  Phases shownPhases() const {
-    Phases phases = phasesAt(phaseClock ? phaseClock() : steadySeconds());
-    return Phases{blinking && phases.blinkHidden, cursor && phases.cursorOn};
-  }
-
   void redrawIfDue() {
-    if (!haveModel || window == nullptr || hidden) return;
-    Phases phases = shownPhases();
-    if (!mustRedraw && !modelChanged && phases == drawnPhases) return;
-    drawing.draw(window, lastModel, phases, mustRedraw);
-    drawnPhases = phases;
-    modelChanged = false;
+    if (!picture.shown() || window == nullptr || hidden) return;
+    Phases phases = picture.phasesAt(phaseClock ? phaseClock() : steadySeconds());
+    if (!mustRedraw && !picture.needsPaint(phases)) return;
+    drawing.draw(window, picture.model(), phases, mustRedraw);
+    picture.paintedIn(phases);
     mustRedraw = false;
   }
 
   SDL_Window *window = nullptr;
+  WindowPlace windowed;  // the window's place when last not in full screen
+  bool asked = false;    // opened at a place given
+  bool frameMeasured = false;
+  int frameLeft = 0;  // the picture area's offset from the frame
+  int frameTop = 0;
+  std::string ownTitle;  // the program's, given at opening
   SurfaceDrawing drawing;
-  ScreenModel lastModel;
-  bool haveModel = false;
-  bool modelChanged = false;
-  bool blinking = false;
-  bool cursor = false;
+  ControllerInput controllers;
+  bool controllersStarted = false;
+  ShownPicture picture;
   bool mustRedraw = true;
-  Phases drawnPhases;
   bool hidden = false;
   bool closedByUser = false;
   std::deque<std::string> pending;
+  SDL_Keysym lastPress{};     // the key press the next text input comes from
   double quietSince = -1.0;   // when SDL's queue was last found empty
   double stillSeconds = 0.0;  // how long the program has stood still
   std::function<void()> restHook;
@@ -300,8 +392,15 @@ void setRestHook(std::function<void()> hook) { instance().setHook(std::move(hook
 
 void setPhaseClock(std::function<double()> clock) { instance().setClock(std::move(clock)); }
 
+SDL_Window *sdlWindowForTests() { return instance().sdlWindow(); }
+
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height) {
   return readSurfacePixels(instance().sdlWindow(), width, height);
+}
+
+std::string windowTitle() {
+  SDL_Window *window = instance().sdlWindow();
+  return window == nullptr ? "" : SDL_GetWindowTitle(window);
 }
 
 }  // namespace console::window

@@ -10,6 +10,8 @@
 #include "console/backend.h"
 #include "console/window/window_place.h"
 
+struct SDL_Window;
+
 namespace console::window {
 
 // Starts SDL's video and opens the window, at the place given or at the
@@ -35,8 +37,14 @@ void setRestHook(std::function<void()> hook);
 // follow; an empty function restores the real one.
 void setPhaseClock(std::function<double()> clock);
 
+// For tests: SDL's window, to move it as a window manager does.
+SDL_Window *sdlWindowForTests();
+
 // For tests: the picture the window shows now, read back from the renderer
 // (0xRRGGBB, rows top to bottom).
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height);
+
+// For tests: the window's title now.
+std::string windowTitle();
 
 }  // namespace console::window

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/file_places.h"
 #include "console/headless.h"
 #include "tests/game/file_size_limit.h"
 #include "tests/support/file_modes.h"
@@ -59,6 +60,36 @@ TEST_F(FilesTest, MissingFileIsError53) {
     EXPECT_EQ(e.number, 53);
   }
   EXPECT_FALSE(fileIsOpen());
+}
+
+// Only plain files of a size that a program's file can have are read: a
+// pipe or a device would keep the reading going (or waiting) for ever.
+TEST_F(FilesTest, InputsLargerThanAnyProgramsFileOrNotPlainAreRefused) {
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    long long size;  // of a file written first, -1: none
+    int error;       // 0: read
+  };
+  const std::vector<Case> cases = {
+      {"largest", MAX_INPUT_BYTES, 0},
+      {"larger", MAX_INPUT_BYTES + 1, ERR_OUT_OF_MEMORY},
+      {"pipe", -1, ERR_PATH_FILE_ACCESS},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.size >= 0) dir.write(c.name, std::string(static_cast<std::size_t>(c.size), 'x'));
+    int error = 0;
+    try {
+      openInput(c.name);
+      EXPECT_EQ(readLine().size(), static_cast<std::size_t>(c.size));
+      closeFile();
+    } catch (const ConsoleError &e) {
+      error = e.number;
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(fileIsOpen());
+  }
 }
 
 TEST_F(FilesTest, ReadingPastEndIsError62) {
@@ -318,3 +349,37 @@ INSTANTIATE_TEST_SUITE_P(Replace, InPlaceTest, ::testing::ValuesIn(IN_PLACE_CASE
                          });
 
 }  // namespace
+
+// Storage that keeps files only when told (the browser's) is told after
+// each written file is in place, and a refusal is a full disk.
+TEST_F(FilesTest, StorageIsFlushedOnceTheWrittenFileIsInPlace) {
+  std::vector<std::string> seen;
+  setStorageFlush([&] {
+    seen.push_back(dir.read("delay"));
+    return true;
+  });
+  dir.write("delay", " .1 \r\n");
+  openInput("delay");
+  closeFile();
+  EXPECT_TRUE(seen.empty());
+  openOutput("delay");
+  writeRecord(" .05 ");
+  closeFile();
+  setStorageFlush({});
+  EXPECT_EQ(seen, std::vector<std::string>{" .05 \r\n"});
+}
+
+TEST_F(FilesTest, StorageThatRefusesGivesTheFullDiskError) {
+  setStorageFlush([] { return false; });
+  openOutput("high");
+  writeRecord(" ");
+  int number = 0;
+  try {
+    closeFile();
+  } catch (const ConsoleError &e) {
+    number = e.number;
+  }
+  setStorageFlush({});
+  EXPECT_EQ(number, ERR_DISK_FULL);
+  EXPECT_FALSE(fileIsOpen());
+}

@@ -4,25 +4,19 @@
 
 #include <cmath>
 
+#include "console/backend.h"
 #include "console/console.h"
-#include "console/window/text_raster.h"
-#include "console/window/vga_font.h"
+#include "console/raster/text_raster.h"
+#include "console/raster/vga_font.h"
+#include "console/window/window_backend.h"
+#include "tests/window/pc_colours.h"
 #include "tests/window/window_session.h"
 
-using console::window::FONT_HEIGHT;
-using console::window::FONT_WIDTH;
-using twf::test::WindowSession;
+using console::raster::FONT_HEIGHT;
+using console::raster::FONT_WIDTH;
+using namespace twf::test;
 
 namespace {
-
-constexpr std::uint32_t BLACK = 0x000000;
-constexpr std::uint32_t BLUE = 0x0000AA;
-constexpr std::uint32_t CYAN = 0x00AAAA;
-constexpr std::uint32_t RED = 0xAA0000;
-constexpr std::uint32_t BROWN = 0xAA5500;
-constexpr std::uint32_t LIGHT_GREY = 0xAAAAAA;
-constexpr std::uint32_t WHITE = 0xFFFFFF;
-constexpr std::uint32_t YELLOW = 0xFFFF55;
 
 // Phase-clock moments: 0.05 s shows blinking cells and the cursor, 0.17 s
 // blinking cells without the cursor, 0.25 s the cursor without them.
@@ -63,7 +57,7 @@ class WindowPixels : public ::testing::Test {
   void expectGlyph(int row, int col, std::uint8_t code, std::uint32_t fg, std::uint32_t bg) {
     for (int y = 0; y < FONT_HEIGHT; ++y) {
       for (int x = 0; x < FONT_WIDTH; ++x) {
-        ASSERT_EQ(dot(row, col, x, y), console::window::fontDot(code, x, y) ? fg : bg)
+        ASSERT_EQ(dot(row, col, x, y), console::raster::fontDot(code, x, y) ? fg : bg)
             << "code " << int(code) << " dot " << x << "," << y;
       }
     }
@@ -176,32 +170,63 @@ TEST(WindowPlacement, TheLargestWholeScaleThatFitsCentred) {
   };
   for (Case c : {Case{720, 400, 1, 0, 0}, Case{1500, 850, 2, 30, 25}, Case{2000, 800, 2, 280, 0},
                  Case{1920, 1080, 2, 240, 140}, Case{2160, 1300, 3, 0, 50}, Case{3840, 2160, 5, 120, 80}}) {
-    auto at = console::window::placeRaster(c.width, c.height);
-    EXPECT_EQ(at.scale, c.scale) << c.width << "x" << c.height;
+    auto at = console::raster::placeRaster(c.width, c.height);
+    EXPECT_EQ(at.width, 720 * c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(at.height, 400 * c.scale) << c.width << "x" << c.height;
     EXPECT_EQ(at.x, c.x) << c.width << "x" << c.height;
     EXPECT_EQ(at.y, c.y) << c.width << "x" << c.height;
   }
 }
 
+// A window manager may make the window smaller than the picture: it shrinks,
+// keeping its shape, and stays inside the window.
+TEST(WindowPlacement, ASmallerOutputGetsThePictureShrunkAndCentred) {
+  struct Case {
+    int width, height, x, y, pictureWidth, pictureHeight;
+  };
+  for (Case c : {Case{700, 380, 8, 0, 684, 380}, Case{400, 300, 0, 39, 400, 222},
+                 Case{719, 400, 0, 0, 719, 399}, Case{720, 399, 1, 0, 718, 399}, Case{1441, 1, 720, 0, 1, 1},
+                 Case{1, 801, 0, 400, 1, 1}, Case{1, 1, 0, 0, 1, 1}}) {
+    auto at = console::raster::placeRaster(c.width, c.height);
+    EXPECT_EQ(at.x, c.x) << c.width << "x" << c.height;
+    EXPECT_EQ(at.y, c.y) << c.width << "x" << c.height;
+    EXPECT_EQ(at.width, c.pictureWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(at.height, c.pictureHeight) << c.width << "x" << c.height;
+  }
+}
+
 TEST(WindowPhases, BlinkAndCursorFollowTheVgaFrameCounts) {
   // 16 frames of 70.086 Hz per blink phase, 8 per cursor phase.
-  EXPECT_NEAR(console::window::BLINK_PHASE_SECONDS, 0.2283, 0.0001);
-  EXPECT_NEAR(console::window::CURSOR_PHASE_SECONDS, 0.1141, 0.0001);
+  EXPECT_NEAR(console::raster::BLINK_PHASE_SECONDS, 0.2283, 0.0001);
+  EXPECT_NEAR(console::raster::CURSOR_PHASE_SECONDS, 0.1141, 0.0001);
   struct Case {
     double seconds;
     bool blinkHidden, cursorOn;
   };
   for (Case c : {Case{0.0, false, true}, Case{0.12, false, false}, Case{0.23, true, true},
                  Case{0.35, true, false}, Case{0.46, false, true}}) {
-    auto phases = console::window::phasesAt(c.seconds);
+    auto phases = console::raster::phasesAt(c.seconds);
     EXPECT_EQ(phases.blinkHidden, c.blinkHidden) << c.seconds;
     EXPECT_EQ(phases.cursorOn, c.cursorOn) << c.seconds;
   }
   // Nothing that blinks: no wake-up is due.
-  EXPECT_EQ(console::window::nextPhaseChange(1.0, false, false), HUGE_VAL);
-  EXPECT_NEAR(console::window::nextPhaseChange(0.2, true, false), 0.2283, 0.0001);
-  EXPECT_NEAR(console::window::nextPhaseChange(0.2, true, true), 0.2283, 0.0001);
-  EXPECT_NEAR(console::window::nextPhaseChange(0.05, true, true), 0.1141, 0.0001);
+  EXPECT_EQ(console::raster::nextPhaseChange(1.0, false, false), HUGE_VAL);
+  EXPECT_NEAR(console::raster::nextPhaseChange(0.2, true, false), 0.2283, 0.0001);
+  EXPECT_NEAR(console::raster::nextPhaseChange(0.2, true, true), 0.2283, 0.0001);
+  EXPECT_NEAR(console::raster::nextPhaseChange(0.05, true, true), 0.1141, 0.0001);
+}
+
+// A status (a replay paused) goes into the title, never onto the picture,
+// and taking it away gives the program's own title back.
+TEST_F(WindowPixels, AStatusShowsInTheTitleAndLeavesThePicture) {
+  put(1, 1, "A", 7, 0);
+  console::backend().showStatus("replay paused");
+  EXPECT_EQ(console::window::windowTitle(), "test - replay paused");
+  window.showAt(BLINK_ON_CURSOR_OFF);
+  expectGlyph(1, 1, 'A', LIGHT_GREY, BLACK);
+  expectFilled(25, 80, BLACK);
+  console::backend().showStatus("");
+  EXPECT_EQ(console::window::windowTitle(), "test");
 }
 
 }  // namespace
