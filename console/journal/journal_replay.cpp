@@ -11,6 +11,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/journal/journal_state.h"
+#include "console/temporaries.h"
 
 namespace console::journal::detail {
 namespace {
@@ -162,6 +163,7 @@ void removeScratch() {
   if (s.scratch.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(s.scratch, ec);
+  letGoTemporary(s.scratch);
   s.scratch.clear();
 }
 
@@ -173,6 +175,7 @@ std::string scratchPath(const std::string &name) {
     std::string base = std::filesystem::temp_directory_path().string() + "/twfreplay.XXXXXX";
     if (::mkdtemp(base.data()) == nullptr) throw ReplayStop{1, "replay: cannot make a scratch directory"};
     s.scratch = base;
+    holdTemporaryDirectory(base);
   }
   std::string flat = "f_";
   for (char c : name) flat += c == '/' ? '%' : c;
