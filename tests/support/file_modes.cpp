@@ -1,8 +1,8 @@
 #include "tests/support/file_modes.h"
 
+#include <grp.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -15,10 +15,10 @@ namespace {
 
 #if defined(__x86_64__)
 const std::map<long, const char *> FILE_CHANGES = {
-    {SYS_write, "write"},       {SYS_pwrite64, "pwrite64"}, {SYS_writev, "writev"},
+    {SYS_write, "write"},         {SYS_pwrite64, "pwrite64"}, {SYS_writev, "writev"},
     {SYS_ftruncate, "ftruncate"}, {SYS_fsync, "fsync"},       {SYS_fdatasync, "fdatasync"},
-    {SYS_rename, "rename"},     {SYS_renameat, "renameat"}, {SYS_renameat2, "renameat2"},
-    {SYS_unlink, "unlink"},     {SYS_unlinkat, "unlinkat"}, {SYS_fchmod, "fchmod"},
+    {SYS_rename, "rename"},       {SYS_renameat, "renameat"}, {SYS_renameat2, "renameat2"},
+    {SYS_unlink, "unlink"},       {SYS_unlinkat, "unlinkat"}, {SYS_fchmod, "fchmod"},
     {SYS_fchown, "fchown"},
 };
 
