@@ -155,7 +155,7 @@ Screen enterNewScore() {
   console::showCursor(true);
   console::setColor(NAME_COLOR, 0);
   highScores.entries[slot].name = typeName(entryRow(slot));
-  saveHighScores();
+  saveNewScore(highScores.entries[slot]);
   return Screen::MainMenuHandler;
 }
 
