@@ -259,7 +259,8 @@ class WithoutRootRights {
   bool dropped_ = false;
 };
 
-TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectoryEndsInTheErrorScreen) {
+// The game says why and goes on with the value for this run.
+TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectorySaysWhyAndGoesOn) {
   namespace fs = std::filesystem;
   const std::string OLD_HIGH = "Old\r\n 900\r\n" + blankLines(8);
   for (const std::string file : {"high", "delay"}) {
@@ -288,7 +289,9 @@ TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectoryEndsInTheErrorScreen) {
     } else {
       script.press(MENU_PROMPT, "2").type("New delay time", "12");
     }
+    script.press(MENU_PROMPT, "5").press("Please confirm", "y");
     script.install();
+    ScreenWatch message("Cannot save: Permission denied !!");
     hl::RunResult result;
     {
       WithoutRootRights user;
@@ -297,8 +300,14 @@ TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectoryEndsInTheErrorScreen) {
     fs::permissions(dir.file("ro"), fs::perms::owner_all);
     EXPECT_TRUE(script.finished()) << script.waitingFor() << "\n" << hl::screenDump();
     EXPECT_EQ(result.report, "");
-    EXPECT_EQ(hl::textAt(1, 1, 7), "Error :");
-    EXPECT_EQ(console::headless::rowUtf8(3).substr(0, 17), "Permission denied");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(message.seen());
+    EXPECT_GE(message.lastSeen() - message.firstSeen(), 2.0 - 2 / 18.2);
+    if (file == "high") {
+      EXPECT_EQ(highScores.entries[2].name, "Bo");
+    } else {
+      EXPECT_FLOAT_EQ(settings.delaySeconds, 0.12f);
+    }
     EXPECT_EQ(dir.read("ro/high"), OLD_HIGH);
     EXPECT_EQ(dir.read("ro/delay"), " .3 \r\n");
     EXPECT_EQ(dir.read("high"), shippedFile("high"));
