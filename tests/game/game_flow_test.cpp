@@ -18,6 +18,7 @@
 #include "game/flow/start_level.h"
 #include "tests/game/flow_fixture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/working_directory.h"
 
 namespace twf::test {
 namespace {
@@ -211,11 +212,16 @@ TEST_F(GameFlowTest, MissingLevelWithoutScoreGoesBackToTheMenu) {
   EXPECT_EQ(dir.read("high"), blankLines(10));
 }
 
+// The path typed at "p" starts where the program was started, not in the
+// player's directory (the file root here).
 TEST_F(GameFlowTest, PathPrefixLeadsToLevelsAndDelayUnderIt) {
+  std::filesystem::create_directories(dir.file("work/sub"));
   std::filesystem::create_directory(dir.file("sub"));
-  writeLevel(dir, "sub/level1.pic", planRowLevel(1), "UNDER");
+  writeLevel(dir, "work/sub/level1.pic", planRowLevel(1), "UNDER");
+  writeLevel(dir, "sub/level1.pic", planRowLevel(1), "PLAYERS");
   writeLevel(dir, "level1.pic", planRowLevel(1), "ROOT");
   writeLevel(dir, "level2.pic", planRowLevel(1), "ROOT");
+  InWorkingDirectory startedIn(dir.file("work"));
   std::string seen;
   FlowScript script;
   script.press(MENU_PROMPT, "p")
@@ -235,9 +241,10 @@ TEST_F(GameFlowTest, PathPrefixLeadsToLevelsAndDelayUnderIt) {
   hl::RunResult result = runGameScript(script);
   expectEnded(result, script);
   EXPECT_EQ(seen, "UNDER");
-  // Level 2 exists beside the program, not under the prefix.
+  // Level 2 exists in the player's directory, not under the path.
   EXPECT_EQ(watch.firstScreenRow(12), "         Level 2 does not exist on the current path.....");
-  EXPECT_EQ(dir.read("sub/delay"), " .07 \r\n");
+  EXPECT_EQ(dir.read("work/sub/delay"), " .07 \r\n");
+  EXPECT_FALSE(dir.exists("sub/delay"));
   EXPECT_EQ(dir.read("delay"), shippedFile("delay"));
 }
 
@@ -277,6 +284,7 @@ TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectorySaysWhyAndGoesOn) {
                                         fs::perms::group_exec | fs::perms::others_read |
                                         fs::perms::others_exec);
     FlowScript script;
+    InWorkingDirectory startedIn(dir.path());
     script.press(MENU_PROMPT, "p").type("Change Current Path", "ro/").press("Change Current Path", ENTER);
     if (file == "high") {
       script.press(MENU_PROMPT, "1")

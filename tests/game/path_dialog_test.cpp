@@ -39,10 +39,14 @@ struct PathCase {
 
 TEST_F(PathDialogTest, TypedTextBecomesThePrefixUnlessCancelledOrEmpty) {
   const std::vector<PathCase> cases = {
-      {"", {"s", "u", "b", "/", KEY_ENTER}, "sub/"},
-      {"", {"C", ":", "\\", "G", " ", "x", KEY_ENTER}, "C:\\G x"},  // no separator added
-      {"", {"a", "b", KEY_BACKSPACE, KEY_ENTER}, "a"},
-      {"", {"d", KEY_TAB}, "d"},
+      // A relative path is taken from the working directory.
+      {"", {"s", "u", "b", "/", KEY_ENTER}, "./sub/"},
+      {"", {"C", ":", "\\", "G", " ", "x", KEY_ENTER}, "./C:\\G x"},  // no separator added
+      {"", {"a", "b", KEY_BACKSPACE, KEY_ENTER}, "./a"},
+      {"", {"d", KEY_TAB}, "./d"},
+      {"", {"/", "t", "/", KEY_ENTER}, "/t/"},
+      {"", {".", ".", "/", "u", KEY_ENTER}, "../u"},
+      {"", {".", "/", "w", KEY_ENTER}, "./w"},
       {"old/", {"n", "e", "w", KEY_ESC}, "old/"},
       {"old/", {KEY_ENTER}, "old/"},  // cannot be emptied again
       {"old/", {"x", KEY_BACKSPACE, KEY_ENTER}, "old/"},
@@ -61,7 +65,7 @@ TEST_F(PathDialogTest, FieldHoldsFortyOneCharacters) {
   hl::typeText(std::string(45, 'q'));
   hl::typeKey(KEY_ENTER);
   changePath();
-  EXPECT_EQ(settings.pathPrefix, std::string(41, 'q'));
+  EXPECT_EQ(settings.pathPrefix, "./" + std::string(41, 'q'));
   EXPECT_EQ(hl::textAt(12, 19, 43), std::string(41, 'q') + "  ");
 }
 
