@@ -35,7 +35,7 @@ std::string journalUsageProblem(const CommandLine &line) {
 }
 
 std::vector<OptionSpec> journalOptions() {
-  return {{"--record", "FILE", "play as usual and record the run into FILE"},
+  return {{"--record", "FILE", "run as usual and record the run into FILE"},
           {"--replay", "FILE", "show a recorded run (any key pauses, Esc leaves)"},
           {"--speed", "N", "with --replay: play N times faster"},
           {"--check", "", "with --replay: replay headless at full speed and check it"}};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/keys.h"
+#include "common/level_file.h"
 #include "common/screen_text.h"
 #include "console/console.h"
 
@@ -72,10 +73,29 @@ bool badTitleStart(char c) { return c == ' ' || c == '"'; }
 
 bool refusedInTitle(char c, int index) { return c == ',' || (index == 0 && badTitleStart(c)); }
 
-// Deleting the first character must not leave a bad one in front.
+// Deleting the first character must not leave a bad one in front, nor
+// leave a title that the file could not give back.
 bool deleteRefusedInTitle() {
   const EditField &f = editFieldState;
-  return cursorIndex() == 0 && f.editText.size() > 1 && badTitleStart(f.editText[1]);
+  if (cursorIndex() == 0 && f.editText.size() > 1 && badTitleStart(f.editText[1])) return true;
+  std::string after = f.editText;
+  after.erase(static_cast<std::size_t>(cursorIndex()), 1);
+  return !titleReadsBack(after);
+}
+
+// A title loaded from a file may hold a comma or a leading blank, which
+// the file keeps in double quotes; a double quote typed into such a title
+// would end the quotes early.
+bool typingRefusedInTitle(char c) {
+  const EditField &f = editFieldState;
+  std::string after = f.editText;
+  auto index = static_cast<std::size_t>(std::max(0, cursorIndex()));
+  if (insertMode || index >= after.size()) {
+    after.insert(std::min(index, after.size()), 1, c);
+  } else {
+    after[index] = c;
+  }
+  return refusedInTitle(c, cursorIndex()) || !titleReadsBack(after);
 }
 
 enum class KeyResult { Continue, Return };
@@ -125,7 +145,7 @@ KeyResult handleKey(const std::string &key, const EditorRules &rules) {
   }
   if (f.digitsOnly && (key < "0" || key > "9")) return KeyResult::Continue;
   if (!isTypedCharacter(key)) return KeyResult::Continue;
-  if (f.titleText && refusedInTitle(key[0], cursorIndex())) return KeyResult::Continue;
+  if (f.titleText && typingRefusedInTitle(key[0])) return KeyResult::Continue;
   if (insertMode) {
     if (textIsFull()) return KeyResult::Continue;
     std::size_t index = std::min<std::size_t>(cursorIndex(), f.editText.size());

@@ -16,8 +16,9 @@ struct EditField {
   int cursorCol = 0;     // the caller puts it behind the text
   std::string editText;  // already shown at firstCol by the caller
   bool digitsOnly = false;
-  // A level title: refuses what a title line could not be read back with,
-  // a comma anywhere and a blank or a double quote as its first character.
+  // A level title: refuses a comma anywhere, a blank or a double quote as
+  // its first character, and whatever would leave a title the level file
+  // cannot give back (a double quote in one that needs quoting).
   bool titleText = false;
   bool arrowsLeave = false;  // Up and Down end the edit
   bool cancelled = false;    // result: Esc ended the edit

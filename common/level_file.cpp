@@ -7,9 +7,8 @@
 namespace twf {
 namespace {
 
-// The game keeps cells and counts as 16-bit whole numbers.
-constexpr double LOWEST_NUMBER = -32768;
-constexpr double HIGHEST_NUMBER = 32767;
+constexpr double LOWEST_NUMBER = LOWEST_LEVEL_NUMBER;
+constexpr double HIGHEST_NUMBER = HIGHEST_LEVEL_NUMBER;
 constexpr int NUMBER_COUNT = 9;
 constexpr int FIRST_NUMBER_LINE = LEVEL_ROWS + 2;
 constexpr int TITLE_LINE = FIRST_NUMBER_LINE + NUMBER_COUNT;
@@ -23,30 +22,12 @@ struct RawLevel {
 
 std::string lineText(int line) { return "line " + std::to_string(line); }
 
-// A number line holds a number and nothing else: an optional sign, digits
-// with an optional fraction, blanks after it.
-bool isNumberText(const std::string &field) {
-  std::size_t i = 0;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
-  std::size_t digits = 0;
-  auto isDigit = [&](std::size_t p) { return p < field.size() && field[p] >= '0' && field[p] <= '9'; };
-  for (; isDigit(i); ++i) ++digits;
-  if (i < field.size() && field[i] == '.') {
-    for (++i; isDigit(i); ++i) ++digits;
-  }
-  if (digits == 0) return false;
-  for (; i < field.size(); ++i) {
-    if (field[i] != ' ' && field[i] != '\t') return false;
-  }
-  return true;
-}
-
-// One number line, rounded half to even like an assignment to a whole
-// number. A value the game cannot hold is damage, not a wrapped cell.
+// One number line, read as the console reads a number: the number at the
+// start of the field, 0 when there is none, rounded half to even like an
+// assignment to a whole number. A value the game cannot hold is damage,
+// not a wrapped cell.
 int readNumberLine(int line) {
-  std::string field = console::readField();
-  if (!isNumberText(field)) throw LevelFileDamaged(lineText(line) + " is not a number");
-  double value = console::numberFromText(field);
+  double value = console::numberFromText(console::readField());
   if (value < LOWEST_NUMBER - 0.5 || value >= HIGHEST_NUMBER + 0.5)
     throw LevelFileDamaged(lineText(line) + " is out of range");
   return static_cast<int>(console::roundHalfEven(value));
@@ -105,6 +86,24 @@ void drawGlyph(int row, int col, char glyph, int color) {
 
 std::string levelFileName(const std::string &numberText) { return "level" + numberText + ".pic"; }
 
+namespace {
+// Read as a field, an unquoted title loses its leading blanks, ends at a
+// comma and is taken as quoted text after a leading double quote.
+bool titleNeedsQuotes(const std::string &title) {
+  return !title.empty() && (title.front() == ' ' || title.front() == '\t' || title.front() == '"' ||
+                            title.find(',') != std::string::npos);
+}
+}  // namespace
+
+bool titleReadsBack(const std::string &title) {
+  return !titleNeedsQuotes(title) || title.find('"') == std::string::npos;
+}
+
+std::string titleLine(const std::string &title) {
+  if (title.empty()) return NO_TITLE;
+  return titleNeedsQuotes(title) ? '"' + title + '"' : title;
+}
+
 void writeLevelFile(const std::string &name, const LevelData &level) {
   console::openOutput(name);
   console::writeRecord(LEVEL_FILE_MARK);
@@ -113,7 +112,7 @@ void writeLevelFile(const std::string &name, const LevelData &level) {
                          level.enemyCol[1], level.enemyRow[2], level.enemyCol[2],
                          level.enemyRow[3], level.enemyCol[3], level.planCount};
   for (int n : numbers) console::writeRecord(console::numberOutput(n));
-  console::writeRecord(level.title.empty() ? NO_TITLE : level.title);
+  console::writeRecord(titleLine(level.title));
   console::closeFile();
 }
 

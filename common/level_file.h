@@ -16,6 +16,11 @@ inline constexpr int PLAY_ROW_LENGTH = 78;   // screen columns 2-79
 inline const std::string NO_TITLE = "(none)";
 inline constexpr int TITLE_LENGTH = 16;  // longer titles are cut on reading
 
+// Cells and counts are 16-bit whole numbers in the game: the numbers a
+// level file may hold.
+inline constexpr int LOWEST_LEVEL_NUMBER = -32768;
+inline constexpr int HIGHEST_LEVEL_NUMBER = 32767;
+
 // The playfield: the only screen cells where a start cell may lie.
 inline constexpr int FIRST_PLAY_ROW = 2, LAST_PLAY_ROW = 23;
 inline constexpr int FIRST_PLAY_COL = 2, LAST_PLAY_COL = 79;
@@ -24,7 +29,7 @@ inline bool onPlayfield(int row, int col) {
 }
 
 // A level file that is there but cannot be used as a level: it ends early,
-// a number line is no number or too large, or a start cell lies off the
+// a number line holds a value no cell or count can hold, or a start cell lies off the
 // playfield (for the game also: no mark, an empty row line). Both readers
 // and the level checker take start cells by this one rule. what() is the
 // reason, e.g. "the file ends before its 33 lines".
@@ -47,7 +52,16 @@ struct LevelData {
 // "level" + numberText + ".pic"; the caller puts its path prefix in front.
 std::string levelFileName(const std::string &numberText);
 
-// Writes the 33 lines; an empty title is written as NO_TITLE.
+// The title line the writer writes: NO_TITLE for an empty title, the title
+// in double quotes when a field read would change it unquoted (a comma in
+// it, a blank or a double quote in front), else the title as it is.
+std::string titleLine(const std::string &title);
+
+// Whether a title reads back unchanged from the line titleLine writes:
+// false only for one that needs the quotes but holds a double quote.
+bool titleReadsBack(const std::string &title);
+
+// Writes the 33 lines; the title as titleLine gives it.
 void writeLevelFile(const std::string &name, const LevelData &level);
 
 // A level as the game reads it for play.
@@ -62,8 +76,9 @@ struct PlayLevelFile {
 
 // The game's reader. A missing file raises 53 (and other failures to open
 // it their console error); a file without the mark, a short one, an empty
-// row line (there is no first character to drop), a number line that is no
-// whole number or lies outside -32768 to 32767, and a player start off the
+// row line (there is no first character to drop), a number line whose
+// number (read as the console reads one: the number at its start, 0 when
+// there is none) lies outside -32768 to 32767, and a player start off the
 // playfield or an enemy start off it with a row other than 0 (a row of 0
 // is no enemy) throw LevelFileDamaged. The title is cut to
 // TITLE_LENGTH characters.

@@ -50,10 +50,10 @@ class HeadlessBackend final : public Backend {
   // Like a terminal, a rest ends when a key arrives: here at the moment a
   // scheduled key is due, so the clock reads the same as it would live.
   void idle(double maxSeconds) override {
-    HeadlessState &h = hs();
+    const HeadlessState &h = hs();
     double rest = std::max(maxSeconds, MIN_STEP);
     for (const ScheduledKey &k : h.scheduled) {
-      if (k.at <= h.virtualTime) continue;  // due already, waiting for room
+      if (k.at <= h.virtualTime) continue;  // due already, for the next fetch
       rest = std::min(rest, k.at - h.virtualTime);
       break;
     }
@@ -64,7 +64,7 @@ class HeadlessBackend final : public Backend {
     if (h.idleLimit > 0 && ++h.readsWithoutTime > READS_WITHOUT_TIME) throw VirtualTimeout{h.elapsed};
     double t = h.virtualTime;
     auto it = h.scheduled.begin();
-    while (it != h.scheduled.end() && it->at <= t && queue.size() + state().keys.size() < TYPE_AHEAD_LIMIT) {
+    while (it != h.scheduled.end() && it->at <= t) {
       queue.push_back(it->key);
       it = h.scheduled.erase(it);
     }

@@ -43,7 +43,9 @@ void setMonochrome(bool mono);
 void setIdleLimit(double virtualSeconds);  // 0 = none (the default)
 
 // Keys: typed now (type-ahead), typed at a virtual time, or produced on
-// demand whenever the program polls an empty keyboard.
+// demand whenever the program polls an empty keyboard. Keys that are due
+// all reach the console at its next look, as a terminal's would; the
+// console keeps TYPE_AHEAD_LIMIT of them and drops the rest.
 void typeKey(const std::string &key);
 void typeKeys(const std::vector<std::string> &keys);
 void typeText(const std::string &text);  // one key per character

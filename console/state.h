@@ -12,6 +12,8 @@
 
 namespace console {
 
+// The keyboard buffer: keys beyond it are lost, whatever backend supplied
+// them (the core drops them, not the backends).
 inline constexpr std::size_t TYPE_AHEAD_LIMIT = 15;
 
 // How an output file replaces the file it names (file_replace.cpp).

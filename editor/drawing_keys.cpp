@@ -1,8 +1,11 @@
 #include "editor/drawing_keys.h"
 
+#include <algorithm>
+
 #include "common/display.h"
 #include "common/glyphs.h"
 #include "common/keys.h"
+#include "common/level_file.h"
 #include "console/console.h"
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
@@ -35,6 +38,14 @@ void drawGlyphAtCursor(const std::string &glyphs, int fg) {
 
 enum class Piece { Tile, Plan, Enemy, Player };
 
+// A count loaded from a hand-made file may sit at the limit of what a level
+// file holds; it stays there rather than being saved as a number no reader
+// takes.
+void countPlans(int change) {
+  int &count = editor.level.planCount;
+  count = std::clamp(count + change, LOWEST_LEVEL_NUMBER, HIGHEST_LEVEL_NUMBER);
+}
+
 // One cell; the cursor moves one column right.
 Reentry placeMovingRight(char glyph, Piece piece) {
   forgetCell();
@@ -49,7 +60,7 @@ Reentry placeMovingRight(char glyph, Piece piece) {
   }
   ++editor.editCol;
   setLevelChar(editor.editRow, editor.editCol - 1, glyph);
-  if (piece == Piece::Plan) ++editor.level.planCount;
+  if (piece == Piece::Plan) countPlans(+1);
   wrapCursor();
   if (piece == Piece::Enemy) ++editor.enemyCount;
   if (piece == Piece::Player) editor.playerPlaced = true;
@@ -110,7 +121,7 @@ void forgetCell() {
   editor.modified = true;
   char c = levelCharAt(editor.editRow, editor.editCol);
   if (c == PLAN) {
-    --editor.level.planCount;
+    countPlans(-1);
   } else if (c == ENEMY) {
     // A "*" that no slot holds can only come from a hand-made file; it is
     // overwritten without touching the count, which follows the slots.

@@ -85,6 +85,10 @@ TEST(CommandLine, HelpShowsUsageKeysAndFiles) {
     EXPECT_EQ(r.out.rfind("Usage: " + name + " [OPTION]...\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\nKeys:\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.aKey), std::string::npos) << r.out;
+    // The editor records editing, not play.
+    if (name != "zavadade") {
+      EXPECT_NE(r.out.find("run as usual and record the run into FILE"), std::string::npos) << r.out;
+    }
     // Where this run's files are: the scratch HOME's player directory and
     // the source tree's data/ of this build.
     EXPECT_NE(r.out.find("\nFiles:\n  " + scratch.path() + "/.local/share/tarnwickfell\n"), std::string::npos)

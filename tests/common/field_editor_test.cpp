@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/keys.h"
+#include "common/level_file.h"
 #include "console/console.h"
 #include "console/headless.h"
 
@@ -475,6 +476,61 @@ TEST_F(FieldEditorTest, LevelEditorVariantEndsOnlyOnEnterOrEscAndLeavesTheCursor
     EXPECT_TRUE(editFieldState.cancelled);
     EXPECT_EQ(editFieldState.editText, "abc");
     EXPECT_EQ(console::screen().cursorVisible, visible);
+  }
+}
+
+// A title may come from a file with a comma or a leading blank, kept there
+// in double quotes. Whatever is typed or deleted, at any place and in
+// either mode, the field keeps a title the file gives back.
+TEST_F(FieldEditorTest, TitleFieldKeepsEveryTitleTheFileGivesBack) {
+  const std::string titles[] = {"a,b", " ab", "a\"b", "ab", ","};
+  for (const std::string &title : titles) {
+    for (bool insert : {false, true}) {
+      for (int lefts = 0; lefts <= static_cast<int>(title.size()); ++lefts) {
+        std::vector<std::string> keys(static_cast<std::size_t>(lefts), KEY_LEFT);
+        std::vector<std::string> ends;
+        for (char c = ' '; c <= '~'; ++c) ends.emplace_back(1, c);
+        ends.push_back(KEY_DELETE);
+        ends.push_back(KEY_BACKSPACE);
+        for (const std::string &key : ends) {
+          SCOPED_TRACE("[" + title + "] " + std::to_string(lefts) + " left, " + (insert ? "insert " : "") +
+                       (key.size() == 1 ? key : "Del/Backspace"));
+          SetUp();
+          insertMode = insert;
+          startField(62, 78, title);
+          editFieldState.titleText = true;
+          std::vector<std::string> typed = keys;
+          typed.push_back(key);
+          typed.push_back(KEY_ENTER);
+          console::headless::typeKeys(typed);
+          editFieldForEditor();
+          EXPECT_TRUE(titleReadsBack(editFieldState.editText)) << "[" << editFieldState.editText << "]";
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FieldEditorTest, QuoteIsRefusedOnlyWhereTheTitleNeedsTheQuotes) {
+  struct Case {
+    std::string title;
+    std::vector<std::string> keys;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"a,b", {"\"", KEY_ENTER}, "a,b"},
+      {" ab", {KEY_LEFT, "\"", KEY_ENTER}, " ab"},
+      {"ab", {"\"", KEY_ENTER}, "ab\""},
+      {"a,b", {KEY_LEFT, KEY_LEFT, "\"", KEY_ENTER}, "a\"b"},  // the comma goes, so may the quotes
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.title);
+    SetUp();
+    startField(62, 78, c.title);
+    editFieldState.titleText = true;
+    console::headless::typeKeys(c.keys);
+    editFieldForEditor();
+    EXPECT_EQ(editFieldState.editText, c.want);
   }
 }
 

@@ -162,6 +162,53 @@ TEST_F(LevelFileTest, TitlesAsTheTwoReadersSeeThem) {
   }
 }
 
+// Every printable character alone, before and after each character a field
+// read treats apart, between two letters, behind blanks and between commas
+// reads back unchanged in both readers, unless the title needs the quotes
+// and holds a double quote (the title field never makes one of those).
+TEST_F(LevelFileTest, EveryTitleThatReadsBackSurvivesBothReaders) {
+  const std::string special = " ,\"a";
+  std::vector<std::string> titles;
+  for (char a = ' '; a <= '~'; ++a) {
+    titles.emplace_back(1, a);
+    for (char b : special) {
+      titles.push_back(std::string{a, b});
+      titles.push_back(std::string{b, a});
+    }
+    titles.push_back(std::string("x") + a + "y");
+    titles.push_back(std::string("  ") + a);
+    titles.push_back(std::string(",") + a + ",");
+  }
+  LevelData level = sampleLevel();
+  int refused = 0;
+  for (const std::string &title : titles) {
+    if (!titleReadsBack(title)) {
+      EXPECT_NE(title.find('"'), std::string::npos) << "[" << title << "]";
+      ++refused;
+      continue;
+    }
+    level.title = title;
+    writeLevelFile("level5.pic", level);
+    ASSERT_EQ(readLevelFileForPlay("level5.pic").title, title) << "[" << title << "]";
+    LevelData read;
+    int enemies = 0;
+    ASSERT_TRUE(readLevelFileForEdit("level5.pic", read, enemies));
+    ASSERT_EQ(read.title, title);
+  }
+  EXPECT_LT(refused, static_cast<int>(titles.size()) / 10);
+}
+
+TEST_F(LevelFileTest, TitlesThatNeedItAreWrittenInQuotes) {
+  struct Case {
+    std::string title, line;
+  };
+  const Case cases[] = {
+      {"a,b", "\"a,b\""}, {" lead", "\" lead\""}, {",", "\",\""},       {" ", "\" \""},
+      {"a b", "a b"},     {"a\"b", "a\"b"},       {"trail ", "trail "}, {"", "(none)"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(titleLine(c.title), c.line) << "[" << c.title << "]";
+}
+
 TEST_F(LevelFileTest, GameReaderRoundsNumbersHalfToEven) {
   std::vector<std::string> numbers = NUMBERS;
   numbers[0] = "2.5";
@@ -174,6 +221,58 @@ TEST_F(LevelFileTest, GameReaderRoundsNumbersHalfToEven) {
   EXPECT_EQ(level.plansLeft, 12);
 }
 
+std::vector<std::string> withNumber(int index, const std::string &text) {
+  std::vector<std::string> numbers = NUMBERS;
+  numbers[index] = text;
+  return numbers;
+}
+
+// A number line is read as the console turns text into a number: the
+// number at the start of the field after leading blanks, 0 when there is
+// none. Both readers read the plan count line the same way.
+TEST_F(LevelFileTest, NumberLinesReadAsTheConsoleReadsNumbers) {
+  struct Case {
+    const char *text;
+    int value;
+  };
+  const Case cases[] = {
+      {" 1 plans", 1}, {"", 0},      {"1 2", 1},       {"1E1", 10},        {"five", 0},        {" 12x", 12},
+      {"+7", 7},       {"  -3", -3}, {"\t4", 4},       {"2.5", 2},         {".", 0},           {"-", 0},
+      {"E5", 0},       {"1e2", 100}, {"32767", 32767}, {"-32768", -32768}, {"32767.4", 32767},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    SetUp();
+    dir.write("level5.pic", levelBytes("\x05", blankRows(), withNumber(8, c.text), "T"));
+    EXPECT_EQ(readLevelFileForPlay("level5.pic").plansLeft, c.value);
+    EXPECT_FALSE(console::fileIsOpen());
+    LevelData level;
+    int enemies = 0;
+    ASSERT_TRUE(readLevelFileForEdit("level5.pic", level, enemies));
+    EXPECT_EQ(level.planCount, c.value);
+    EXPECT_EQ(level.title, "T");
+  }
+}
+
+// The start cells go through the same reading before they are checked.
+TEST_F(LevelFileTest, StartCellsReadAsTheConsoleReadsNumbers) {
+  std::vector<std::string> numbers = {" 23 cells", "2E0", "", "", " 3 ", "6 6", "4", " 7 and more", "1"};
+  dir.write("level6.pic", levelBytes("\x05", blankRows(), numbers, "T"));
+  PlayLevelFile play = readLevelFileForPlay("level6.pic");
+  EXPECT_EQ(play.playerRow, 23);
+  EXPECT_EQ(play.playerCol, 2);
+  EXPECT_EQ(play.enemyRow[1], 0);
+  EXPECT_EQ(play.enemyCol[1], 0);
+  EXPECT_EQ(play.enemyCol[2], 6);
+  EXPECT_EQ(play.enemyCol[3], 7);
+  LevelData level;
+  int enemies = -1;
+  ASSERT_TRUE(readLevelFileForEdit("level6.pic", level, enemies));
+  EXPECT_EQ(enemies, 2);
+  EXPECT_EQ(level.playerCol, 2);
+  EXPECT_EQ(level.enemyCol[3], 7);
+}
+
 struct BadFileCase {
   const char *name;
   std::string bytes;
@@ -182,12 +281,6 @@ struct BadFileCase {
   std::string reason;  // what a damaged file is refused for
   bool editorToo;      // the editor refuses it as well
 };
-
-std::vector<std::string> withNumber(int index, const std::string &text) {
-  std::vector<std::string> numbers = NUMBERS;
-  numbers[index] = text;
-  return numbers;
-}
 
 std::vector<BadFileCase> badFileCases() {
   std::string good = levelBytes("\x05", blankRows(), NUMBERS, "T");
@@ -214,9 +307,12 @@ std::vector<BadFileCase> badFileCases() {
       {"binary garbage", std::string("\x05\r\n\x00\xff\x1a", 6), true, 0, SHORT, true},
       {"a number too large for a cell", numbers(1, " 40000 "), true, 0, "line 25 is out of range", true},
       {"a number too small for a cell", numbers(4, "-99999"), true, 0, "line 28 is out of range", true},
-      {"a word for a number", numbers(2, "five"), true, 0, "line 26 is not a number", true},
-      {"an empty number line", numbers(8, ""), true, 0, "line 32 is not a number", true},
-      {"a number with more behind it", numbers(8, " 12x"), true, 0, "line 32 is not a number", true},
+      {"a number too large written with an exponent", numbers(8, "1E5"), true, 0, "line 32 is out of range",
+       true},
+      {"a number that rounds past the largest count", numbers(8, "32767.5"), true, 0,
+       "line 32 is out of range", true},
+      {"a word for a column reads 0, off the playfield", numbers(3, "five"), true, 0,
+       "enemy 1's start (row 2, column 0) is off the playfield", true},
       {"the player on the status line", numbers(0, " 25 "), true, 0,
        "the player's start (row 25, column 2) is off the playfield", true},
       {"the player on the frame row", numbers(0, " 1 "), true, 0,

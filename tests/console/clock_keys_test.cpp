@@ -87,6 +87,22 @@ TEST_F(ClockKeysTest, FlushDropsKeysTypedAhead) {
   EXPECT_TRUE(headless::keysPending());
 }
 
+// The keyboard holds fifteen keys; what is typed beyond them is lost, not
+// kept for later, whichever backend supplies the keys.
+TEST_F(ClockKeysTest, KeysTypedBeyondFifteenAtOnceAreLost) {
+  std::vector<std::string> typed;
+  for (char c = 'a'; c < 'a' + 20; ++c) typed.emplace_back(1, c);
+  headless::typeKeys(typed);
+  std::string got;
+  for (std::string key; !(key = pollKey()).empty();) got += key;
+  EXPECT_EQ(got, "abcdefghijklmno");
+  EXPECT_FALSE(headless::keysPending());
+  EXPECT_EQ(pollKey(), "");
+  // Room again: the next key typed is kept.
+  headless::typeKey("z");
+  EXPECT_EQ(pollKey(), "z");
+}
+
 TEST_F(ClockKeysTest, FunctionKeysDeliverTheirText) {
   setFunctionKey(3, "=");
   headless::typeKey(extendedKey(61));

@@ -7,6 +7,7 @@
 
 #include "common/glyphs.h"
 #include "common/keys.h"
+#include "common/level_file.h"
 #include "console/console.h"
 #include "console/headless.h"
 #include "editor/editor_state.h"
@@ -175,6 +176,34 @@ TEST_F(DrawingTest, PlayerCellIsRecorded) {
   dispatchKey("M");
   EXPECT_EQ(editor.level.playerRow, 7);
   EXPECT_EQ(editor.level.playerCol, 30);
+}
+
+// A count from a hand-made file at the limit of what a file holds stays
+// there; the plan is placed on an empty cell or erased all the same.
+TEST_F(DrawingTest, PlanCountStopsAtTheLimitsOfALevelFile) {
+  struct Case {
+    int count;
+    const char *key;
+    int want;
+  };
+  const Case cases[] = {
+      {HIGHEST_LEVEL_NUMBER, "?", HIGHEST_LEVEL_NUMBER},
+      {HIGHEST_LEVEL_NUMBER - 1, "?", HIGHEST_LEVEL_NUMBER},
+      {LOWEST_LEVEL_NUMBER, " ", LOWEST_LEVEL_NUMBER},
+      {LOWEST_LEVEL_NUMBER + 1, " ", LOWEST_LEVEL_NUMBER},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " then [" + c.key + "]");
+    startEditor();
+    editor.editRow = 5;
+    editor.editCol = 10;
+    if (c.key[0] == ' ') dispatchKey("?");  // a plan to erase
+    editor.level.planCount = c.count;
+    editor.editCol = 10;
+    dispatchKey(c.key);
+    EXPECT_EQ(editor.level.planCount, c.want);
+    EXPECT_EQ(levelCharAt(5, 10), c.key[0] == '?' ? PLAN : SPACE);
+  }
 }
 
 TEST_F(DrawingTest, ErasedEnemyFreesItsSlotForTheNext) {

@@ -380,6 +380,29 @@ TEST_F(FileCommandsTest, LoadedLevelSavesBackByteForByte) {
   EXPECT_EQ(dir.read("level7.pic"), bytes);
 }
 
+// A title line in quotes loads as the text inside them; saved again, it
+// is quoted again and loads the same.
+TEST_F(FileCommandsTest, QuotedTitleLoadsSavesAndLoadsTheSame) {
+  for (const std::string &title : {std::string("a,b"), std::string(" lead"), std::string(" ")}) {
+    SCOPED_TRACE("[" + title + "]");
+    SetUp();
+    std::filesystem::remove(dir.file("level8.pic"));
+    const std::string bytes = levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "\"" + title + "\"");
+    dir.write("level7.pic", bytes);
+    startEditor();
+    keys({"l"});
+    type("7\r");
+    then([&] { EXPECT_EQ(editor.level.title, title); });
+    keys({"s", "8", KEY_ENTER, KEY_ENTER});
+    keys({"l"});
+    type("8\r");
+    runUntilOutOfKeys();
+    EXPECT_EQ(dir.read("level8.pic"), bytes);
+    EXPECT_EQ(editor.level.title, title);
+    EXPECT_EQ(shownAt(1, 10, static_cast<int>(title.size()) + 1), title + " ");
+  }
+}
+
 // Short row lines, as another tool may leave them, come back padded.
 TEST_F(FileCommandsTest, ShortRowLinesAreSavedPadded) {
   std::string bytes = levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "Ladders");
@@ -474,6 +497,10 @@ const TitleCase TITLE_CASES[] = {
     {"CommaDoesNotRestartAnOffer", "Old", {",", "\r"}, "Old"},
     {"DeleteLeavesNoLeadingBlank", "", {"A B", KEY_LEFT, KEY_LEFT, KEY_LEFT, KEY_DELETE, "\r"}, "A B"},
     {"DeleteOfAnotherFirstCharacter", "", {"AB", KEY_LEFT, KEY_LEFT, KEY_DELETE, "\r"}, "B"},
+    // A loaded title that needs quotes to read back is written in them.
+    {"OfferedCommaIsQuoted", "a,b", {"\r"}, "\"a,b\""},
+    {"OfferedLeadingBlankIsQuoted", " ab", {"\r"}, "\" ab\""},
+    {"QuoteCannotJoinAQuotedTitle", "a,b", {KEY_LEFT, "\"", "!", "\r"}, "\"a,b!\""},
 };
 
 class TitleTest : public EditorTest, public ::testing::WithParamInterface<TitleCase> {};
@@ -724,7 +751,7 @@ struct DamagedLoad {
 const DamagedLoad DAMAGED_LOADS[] = {
     {"ShortFile", "<end>", "File is damaged !!!", 12, 60},
     {"NoTitleLine", "<end>", "File is damaged !!!", 33, 60},
-    {"WordForANumber", "twelve", "File is damaged !!!", 27, 60},
+    {"NumberTooLarge", " 40000 ", "File is damaged !!!", 32, 60},
     {"PlayerOnTheStatusLine", " 25 ", "File is damaged !!!", 24, 60},
     {"EnemyOnTheFrame", " 80 ", "File is damaged !!!", 27, 60},
     {"EnemyOnTheLegend", " 24 ", "File is damaged !!!", 28, 60},

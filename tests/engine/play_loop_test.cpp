@@ -286,6 +286,26 @@ TEST(TypeAhead, OffEmptiesTheQueueAfterEachKeyTheLoopTakes) {
   }
 }
 
+// Twenty Ups typed at once at the foot of a long ladder: the keyboard holds
+// fifteen of them and the rest are lost, as on the real console; of the
+// fifteen, every pass's enemy tick takes one before the loop takes the next.
+TEST(TypeAhead, KeysBeyondWhatTheKeyboardHoldsAreLost) {
+  resetEngine(true);
+  settings.delaySeconds = 0.05f;  // the shipped delay
+  std::vector<std::string> rows(20, "├─┤");
+  rows.push_back("├#┤       ║1║2║3");
+  rows.push_back("═════════════════");
+  drawLevel(rows);
+  play.underPlayer = ROPE;
+  const int startRow = play.playerRow;
+  double at = hl::now();
+  hl::scheduleKey("x", at + 1);
+  for (int i = 0; i < 20; ++i) hl::scheduleKey(KEY_UP, at + 2);
+  hl::scheduleKey(KEY_ESC, at + 30);
+  EXPECT_EQ(playUntilLeft(), "menu");
+  EXPECT_EQ(startRow - play.playerRow, 8);
+}
+
 TEST(Pause, InsertInTheMainLoopWaitsForAnyKey) {
   resetEngine();
   loopLevel();

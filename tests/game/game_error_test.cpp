@@ -167,7 +167,7 @@ const DamagedCase DAMAGED_CASES[] = {
     {"ShortFile", levelSevenWith(20, "<end>"), "the file ends before its 33 lines"},
     {"NoTitleLine", levelSevenWith(33, "<end>"), "the file ends before its 33 lines"},
     {"EmptyRowLine", levelSevenWith(4, ""), "line 4 is empty"},
-    {"WordForANumber", levelSevenWith(30, "x"), "line 30 is not a number"},
+    {"NumberTooLarge", levelSevenWith(30, "1E5"), "line 30 is out of range"},
     {"PlayerOnTheStatusLine", levelSevenWith(24, " 25 "),
      "the player's start (row 25, column 2) is off the playfield"},
     {"EnemyOnTheRightFrame", levelSevenWith(29, " 80 "),

@@ -62,8 +62,9 @@ TEST_F(PathDialogTest, TypedTextBecomesThePrefixUnlessCancelledOrEmpty) {
 }
 
 TEST_F(PathDialogTest, FieldHoldsFortyOneCharacters) {
-  hl::typeText(std::string(45, 'q'));
-  hl::typeKey(KEY_ENTER);
+  // Typed one by one: more keys at once than the type-ahead holds are lost.
+  for (int i = 0; i < 45; ++i) hl::scheduleKey("q", hl::now() + 0.05 * i);
+  hl::scheduleKey(KEY_ENTER, hl::now() + 0.05 * 45);
   changePath();
   EXPECT_EQ(settings.pathPrefix, "./" + std::string(41, 'q'));
   EXPECT_EQ(hl::textAt(12, 19, 43), std::string(41, 'q') + "  ");
