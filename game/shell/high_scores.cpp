@@ -35,7 +35,9 @@ int placeNewScore(double score) {
   return slot;
 }
 
-void saveNewScore(HighScoreEntry entry) {
+void saveNewScore(const HighScoreEntry &newEntry) {
+  // A copy: the entry may lie in the table that is read again below.
+  const HighScoreEntry entry = newEntry;
   console::FileUpdateLock lock(highScoreFile());
   // Another game may have written the table since this one read it. When
   // the file cannot be read as a table, the one in memory, which holds the

@@ -29,7 +29,7 @@ void saveHighScores();
 // entry there as placeNewScore does (unless other games' scores have since
 // pushed it out) and writes the whole table back. highScores becomes the
 // table written.
-void saveNewScore(HighScoreEntry entry);
+void saveNewScore(const HighScoreEntry &newEntry);
 
 // Writes ten single-space lines to settings.pathPrefix + "high" with the
 // "Erasing....." screen shown while the file is open, then reads it back;

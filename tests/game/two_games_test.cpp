@@ -45,7 +45,7 @@ class TwoGamesTest : public ::testing::Test {
     runState.newScorePending = true;
     double at = hl::now() + 1.0;
     for (char c : name) hl::scheduleKey(std::string(1, c), at += 0.1);
-    hl::scheduleKey(KEY_ENTER, at += 0.1);
+    hl::scheduleKey(KEY_ENTER, at + 0.1);
     showHighScores();
   }
   // Runs step in a child process and waits for it; its exit status.
