@@ -101,6 +101,9 @@ int readBiosByte(int segment, int offset);
 // Files: one open at a time. Names are relative to the file root (the
 // current directory unless the program or a test set another); reads may
 // fall back to the shipped files (console/file_places.h).
+// A file larger than this, or not a plain file, is refused with error 75:
+// the programs' own files are a few kilobytes.
+inline constexpr std::size_t MAX_INPUT_BYTES = 1 << 20;
 void openInput(const std::string &name);
 void openOutput(const std::string &name);  // replaces the file on closeFile()
 std::string readField();

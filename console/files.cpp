@@ -4,7 +4,8 @@
 
 #include <cerrno>
 #include <fstream>
-#include <sstream>
+#include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/file_places.h"
@@ -44,14 +45,22 @@ void openInput(const std::string &name) {
   std::string path = pathForReading(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) raiseError(errorFromErrno(errno, false), name);
-  if (S_ISDIR(st.st_mode)) raiseError(ERR_PATH_FILE_ACCESS, name);
+  // Only plain files, of a size the programs' files come nowhere near: a
+  // device or a huge file must not fill the memory.
+  if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(MAX_INPUT_BYTES))
+    raiseError(ERR_PATH_FILE_ACCESS, name);
   std::ifstream in(path, std::ios::binary);
   if (!in) raiseError(errorFromErrno(errno, false), name);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  std::string data;
+  data.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[8192];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    data.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (data.size() > MAX_INPUT_BYTES) raiseError(ERR_PATH_FILE_ACCESS, name);  // it grew meanwhile
+  }
   if (in.bad()) raiseError(ERR_DEVICE_IO, name);
   ConsoleState &s = state();
-  s.inputData = buffer.str();
+  s.inputData = std::move(data);
   s.inputPos = 0;
   s.inputName = name;
   s.inputOpen = true;

@@ -318,3 +318,33 @@ INSTANTIATE_TEST_SUITE_P(Replace, InPlaceTest, ::testing::ValuesIn(IN_PLACE_CASE
                          });
 
 }  // namespace
+
+// ---- what a read takes: plain files of a bounded size -----------------------
+
+TEST_F(FilesTest, ReadsRefuseWhatIsNoPlainFileOrTooLarge) {
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  dir.write("huge", std::string(MAX_INPUT_BYTES + 1, 'x'));
+  dir.write("largest", std::string(MAX_INPUT_BYTES - 2, 'x') + "\r\n");
+  struct Case {
+    std::string name;
+    int error;
+  } cases[] = {
+      {"fifo", ERR_PATH_FILE_ACCESS},       // would wait for a writer
+      {"/dev/zero", ERR_PATH_FILE_ACCESS},  // would never end
+      {"huge", ERR_PATH_FILE_ACCESS},
+      {"largest", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int error = 0;
+    try {
+      openInput(c.name);
+      EXPECT_EQ(readLine().size(), MAX_INPUT_BYTES - 2);
+      closeFile();
+    } catch (const ConsoleError &e) {
+      error = e.number;
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(fileIsOpen());
+  }
+}
