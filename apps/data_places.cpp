@@ -86,12 +86,14 @@ void copyIfMissing(const std::string &from, const std::string &to) {
   if (!in) return;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string temp = console::temporaryBeside(to, NEW_COPY);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return;
+  console::holdTemporaryFile(temp);
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok) ::link(temp.c_str(), to.c_str());
   ::unlink(temp.c_str());
+  console::letGoTemporary(temp);
 }
 
 bool isFirstStartFile(const std::string &name) {
