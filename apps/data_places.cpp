@@ -91,7 +91,9 @@ void copyIfMissing(const std::string &from, const std::string &to) {
   console::holdTemporaryFile(temp);
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (ok) ::link(temp.c_str(), to.c_str());
+  if (ok && ::link(temp.c_str(), to.c_str()) != 0) {
+    // Another program's copy came first: it is kept.
+  }
   ::unlink(temp.c_str());
   console::letGoTemporary(temp);
 }
@@ -117,6 +119,13 @@ std::string absoluteOnly(const std::string &directory) {
 }
 
 }  // namespace
+
+DataPlaces browserDataPlaces() {
+  DataPlaces places;
+  places.playerDirectory = BROWSER_PLAYER_DIRECTORY;
+  places.shippedDirectory = BROWSER_SHIPPED_DIRECTORY;
+  return places;
+}
 
 PlaceInputs placeInputsFromEnvironment() {
   PlaceInputs inputs;

@@ -27,6 +27,12 @@ struct DataPlaces {
   bool singleDirectory = false;  // TARNWICKFELL_DIR: used as it is
 };
 
+// In a browser page: the player's files in the page's storage (IndexedDB,
+// mounted here), the shipped ones packed into the site here.
+inline constexpr const char *BROWSER_PLAYER_DIRECTORY = "/tarnwickfell";
+inline constexpr const char *BROWSER_SHIPPED_DIRECTORY = "/shipped";
+DataPlaces browserDataPlaces();
+
 PlaceInputs placeInputsFromEnvironment();
 
 // The shipped directory is the first of these that holds "errors.doc":

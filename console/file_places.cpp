@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "console/state.h"
 
@@ -14,6 +15,11 @@ struct ShippedFiles {
   std::string directory;
   std::vector<std::string> only;
 };
+
+std::function<bool()> &storageFlush() {
+  static std::function<bool()> flush;
+  return flush;
+}
 
 ShippedFiles &shipped() {
   static ShippedFiles files;
@@ -47,6 +53,10 @@ std::string fromWorkingDirectory(const std::string &typed) {
   if (typed.empty() || standsAsItIs(typed)) return typed;
   return "./" + typed;
 }
+
+void setStorageFlush(std::function<bool()> flush) { storageFlush() = std::move(flush); }
+
+bool flushStorage() { return !storageFlush() || storageFlush()(); }
 
 std::string pathForWriting(const std::string &name) { return under(state().fileRoot, name); }
 

@@ -6,6 +6,7 @@
 // was started in.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,12 @@ std::string fromWorkingDirectory(const std::string &typed);
 
 std::string pathForReading(const std::string &name);
 std::string pathForWriting(const std::string &name);
+
+// Storage that keeps what was written only when told to (the browser's):
+// called after a written file has replaced the one it names, before the
+// write returns to the program. False when the storage refused it or is
+// full, which the write reports as a full disk. Empty: nothing to do.
+void setStorageFlush(std::function<bool()> flush);
+bool flushStorage();
 
 }  // namespace console

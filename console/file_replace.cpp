@@ -95,7 +95,9 @@ int writeInPlace(int fd, const std::string &bytes) {
 // them (a group alone when only that is allowed), then its permission bits,
 // which a change of owner may have cleared.
 bool keepModeAndOwner(int fd, const OutputPlan &plan) {
-  if (::fchown(fd, plan.owner, plan.group) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), plan.group);
+  if (::fchown(fd, plan.owner, plan.group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), plan.group) != 0) {
+    // Neither is allowed: the file stays the writer's.
+  }
   return ::fchmod(fd, static_cast<mode_t>(plan.mode)) == 0;
 }
 

@@ -138,6 +138,7 @@ void closeFile() {
   std::string bytes = std::move(s.outputBytes);
   s.outputBytes.clear();
   finishOutput(plan, bytes, s.outputName);
+  if (!flushStorage()) raiseError(ERR_DISK_FULL, s.outputName);
 }
 
 void closeFilesQuietly() {

@@ -1,7 +1,8 @@
 # Debian packages the build and the tests need; sourced by ./play and ./test.
 # Add a package here and both scripts install it.
 TWF_PACKAGES=(cmake g++ make libncurses-dev libgtest-dev libbenchmark-dev pkg-config libsdl2-dev
-  clang libfuzzer-14-dev libclang-rt-14-dev dpkg-dev man-db libfreetype-dev fonts-pc)
+  clang libfuzzer-14-dev libclang-rt-14-dev dpkg-dev man-db libfreetype-dev fonts-pc
+  lintian desktop-file-utils appstream pngcheck zlib1g-dev emscripten chromium python3 python3-websocket)
 
 twf_package_installed() {
   dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed'
@@ -44,4 +45,16 @@ twf_build() {
     targets+=(--target "$target")
   done
   cmake --build "$TWF_BUILD_DIR" -j "$(nproc)" "${targets[@]}"
+}
+
+# The browser page: the native build draws the font table, emscripten
+# builds the page into $TWF_WEB_DIR/site/ (build-web/ unless named).
+TWF_WEB_DIR=${TWF_WEB_DIR:-$TWF_ROOT/build-web}
+twf_build_web() {
+  twf_build vga_font_table || return 1
+  # emcc runs its tools with the node on PATH; Debian's modules are here.
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  emcmake cmake -S "$TWF_ROOT" -B "$TWF_WEB_DIR" -DCMAKE_BUILD_TYPE=Release -DTWF_TESTS=OFF \
+    -DTWF_VGA_FONT_TABLE="$TWF_BUILD_DIR/generated/vga_font.cpp" >/dev/null || return 1
+  cmake --build "$TWF_WEB_DIR" -j "$(nproc)"
 }

@@ -40,6 +40,7 @@ int runInTerminal(const std::function<void()> &body) {
   audio::closeAudio();
   // A program that hands over leaves the screen to the next one; only a
   // program that ends leaves its last screen in the user's terminal.
+  if (!end.nextProgram.empty()) handOverTerminalSize();
   terminal.shutdown(end.nextProgram.empty() ? screen() : ScreenModel{}, report);
   installBackend(nullptr);
   stopRestoringOnSignals();

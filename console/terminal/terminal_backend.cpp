@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "console/terminal/key_decoding.h"
 #include "console/terminal/palette.h"
 #include "console/terminal/restore_on_signal.h"
+#include "console/terminal/size_request.h"
 #include "console/wall_clock.h"
 
 namespace console::terminal {
@@ -32,6 +34,11 @@ constexpr double BLINK_PHASE_SECONDS = 0.25;
 constexpr std::size_t PENDING_LIMIT = 64;
 // How long "no input" stays true without asking the terminal again.
 constexpr double RECHECK_SECONDS = 0.001;
+// How long a terminal asked to grow has to answer before the message says
+// that it did not.
+constexpr double GROW_ANSWER_SECONDS = 0.3;
+// How long a program standing still waits for input or a resize at a time.
+constexpr int SMALL_WAIT_MS = 100;
 
 // Set by SIGWINCH, next to curses' own handler, which queues KEY_RESIZE.
 volatile std::sig_atomic_t windowChanged = 0;
@@ -144,15 +151,23 @@ class TerminalBackend final : public Backend {
     scrollok(stdscr, FALSE);
     setUpColors();
     setUpKeys();
-    setRestoreSequence(restoreSequence());
     watchWindowChanges();
     active = true;
     shadowValid = false;
     cursorShown = -1;
     pending.clear();
     inputEnded = false;
+    askToGrow();
+    setRestoreSequence(restoreSequence() + sizeRestoreSequence());
     clear();
     return true;
+  }
+
+  // The next program puts the terminal's size back instead of this one.
+  void handOverSize() {
+    if (originalSize) ::setenv(SIZE_VARIABLE, sizeText(*originalSize).c_str(), 1);
+    originalSize.reset();
+    if (active) setRestoreSequence(restoreSequence());
   }
 
   double now() override { return programSecondsSinceMidnight(stillSeconds); }
@@ -213,13 +228,16 @@ class TerminalBackend final : public Backend {
 
   void shutdown(const ScreenModel &model, const std::string &report) override {
     if (active) {
+      std::string size = sizeRestoreSequence();
       setRestoreSequence("");
       stopWatchingWindowChanges();
       endwin();
       delscreen(terminalScreen);
       terminalScreen = nullptr;
       active = false;
+      std::fwrite(size.data(), 1, size.size(), stdout);
     }
+    originalSize.reset();
     std::string text = finalScreenText(model);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -379,6 +397,13 @@ class TerminalBackend final : public Backend {
     std::vector<std::string> lines;
     wrapWords("Please make this terminal at least 80 columns wide and 25 rows high.", COLS, lines);
     wrapWords("It is now " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".", COLS, lines);
+    if (originalSize) {
+      wrapWords(
+          "It did not grow to " + sizeText(askedSize()) +
+              " when asked: enlarge its window with the mouse or its own menu, or make its font smaller "
+              "(Ctrl+- in many terminals).",
+          COLS, lines);
+    }
     for (int i = 0; i < static_cast<int>(lines.size()) && i < LINES; ++i) {
       mvaddnstr(i, 0, lines[static_cast<std::size_t>(i)].c_str(), COLS);
     }
@@ -453,8 +478,10 @@ class TerminalBackend final : public Backend {
     showSizeMessage();
     std::size_t keysBefore = pending.size();
     while (tooSmall()) {
+      // A resize signalled just before the wait would not cut it short:
+      // look at the flag first, and wait only a while.
       pollfd input{STDIN_FILENO, POLLIN, 0};
-      int ready = ::poll(&input, 1, -1);
+      int ready = windowChanged ? 0 : ::poll(&input, 1, SMALL_WAIT_MS);
       if (ready < 0 && errno != EINTR) endOfInput();
       quietSince = -1.0;
       readInput();
@@ -465,10 +492,49 @@ class TerminalBackend final : public Backend {
     if (haveModel) draw();
   }
 
+  // Once a run, at the first program's start: a terminal too small for the
+  // screen is asked to grow, and is given a moment to answer. A program
+  // handed over to inherits the size to put back.
+  void askToGrow() {
+    originalSize.reset();
+    if (const char *handed = std::getenv(SIZE_VARIABLE); handed != nullptr) {
+      originalSize = parseSizeText(handed);
+      ::unsetenv(SIZE_VARIABLE);
+      return;
+    }
+    if (!tooSmall()) return;
+    originalSize = TerminalSize{LINES, COLS};
+    std::fflush(stdout);
+    std::string request = sizeSequence(askedSize());
+    if (::write(STDOUT_FILENO, request.data(), request.size()) < 0) return;
+    double until = steadySeconds() + GROW_ANSWER_SECONDS;
+    for (double left; !windowChanged && (left = until - steadySeconds()) > 0;) {
+      ::poll(nullptr, 0, static_cast<int>(std::ceil(left * 1000.0)));  // a resize cuts it short
+    }
+    winsize size{};
+    if (windowChanged && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+        size.ws_col > 0) {
+      resize_term(size.ws_row, size.ws_col);
+    }
+  }
+
+  TerminalSize askedSize() const {
+    return grownSize(originalSize.value_or(TerminalSize{}), TerminalSize{SCREEN_ROWS, SCREEN_COLS});
+  }
+
+  // Put back only what the request changed: a terminal the user has sized
+  // since keeps the size they gave it.
+  std::string sizeRestoreSequence() const {
+    if (!originalSize || *originalSize == askedSize() || !(TerminalSize{LINES, COLS} == askedSize()))
+      return "";
+    return sizeSequence(*originalSize);
+  }
+
   // Seconds on a steady clock that stops while the program stands still.
   double programSeconds() const { return steadySeconds() - stillSeconds; }
 
   void resized() {
+    setRestoreSequence(restoreSequence() + sizeRestoreSequence());
     shadowValid = false;
     sizeMessageShown = false;
     clear();
@@ -503,7 +569,8 @@ class TerminalBackend final : public Backend {
   double quietSince = -1.0;  // when input was last found empty
   bool inputEnded = false;
   bool standingStill = false;
-  double stillSeconds = 0.0;  // how long the program has stood still
+  std::optional<TerminalSize> originalSize;  // before the run asked it to grow
+  double stillSeconds = 0.0;                 // how long the program has stood still
 };
 
 TerminalBackend &instance() {
@@ -516,5 +583,7 @@ TerminalBackend &instance() {
 bool openTerminal() { return instance().open(); }
 
 Backend &terminalBackend() { return instance(); }
+
+void handOverTerminalSize() { instance().handOverSize(); }
 
 }  // namespace console::terminal

@@ -9,7 +9,11 @@ namespace console::terminal {
 // terminal cannot be used.
 bool openTerminal();
 
-// The backend; openTerminal() first. Its shutdown() ends curses.
+// The backend; openTerminal() first. Its shutdown() ends curses and puts
+// back the size of a terminal that was asked to grow.
 Backend &terminalBackend();
+
+// Before a hand-over: the next program puts the size back instead.
+void handOverTerminalSize();
 
 }  // namespace console::terminal

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/window/vga_font.h"
+#include "console/raster/vga_font.h"
 
 namespace console::window {
+
+using namespace raster;
 
 void SurfaceDrawing::draw(SDL_Window *window, const ScreenModel &model, Phases phases, bool whole) {
   SDL_Surface *surface = SDL_GetWindowSurface(window);

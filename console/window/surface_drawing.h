@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/window/text_raster.h"
+#include "console/raster/text_raster.h"
 
 namespace console::window {
+
+using raster::CellLook;
+using raster::Phases;
+using raster::Placement;
 
 class SurfaceDrawing {
  public:

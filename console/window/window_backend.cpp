@@ -10,13 +10,18 @@
 
 #include "console/audio/audio.h"
 #include "console/quiet_stderr.h"
+#include "console/raster/icon_picture.h"
+#include "console/raster/shown_picture.h"
+#include "console/raster/text_raster.h"
 #include "console/wall_clock.h"
+#include "console/window/controller_input.h"
 #include "console/window/surface_drawing.h"
-#include "console/window/text_raster.h"
 #include "console/window/window_keys.h"
 
 namespace console::window {
 namespace {
+
+using namespace raster;
 
 // Keys read ahead while the program is busy; the console keeps at most 15.
 constexpr std::size_t PENDING_LIMIT = 64;
@@ -25,6 +30,18 @@ constexpr std::size_t PENDING_LIMIT = 64;
 constexpr double RECHECK_SECONDS = 0.001;
 // Room left on the desktop for the window's frame and the desktop's panels.
 constexpr int DESKTOP_MARGIN = 64;
+
+// The window manager's icon, the same picture as the desktop's.
+constexpr int WINDOW_ICON_SIZE = 64;
+
+void setWindowIcon(SDL_Window *window) {
+  std::vector<std::uint32_t> pixels = raster::iconPicture(WINDOW_ICON_SIZE);
+  SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE,
+                                                         32, WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 
 // SDL falls back to drivers that show nothing when it finds no display;
 // a window nobody can see is only wanted when asked for by name (tests).
@@ -69,13 +86,17 @@ class WindowBackend final : public Backend {
       return false;
     }
     SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
+    setWindowIcon(window);
     if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_StartTextInput();
+    // Without controllers the keyboard is all there is; SDL announces the
+    // ones present as if they had just been plugged in.
+    controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     pending.clear();
     closedByUser = false;
     hidden = false;
     quietSince = -1.0;
-    haveModel = false;
+    picture = ShownPicture{};
     mustRedraw = true;
     return true;
   }
@@ -89,6 +110,7 @@ class WindowBackend final : public Backend {
     for (;;) {
       redrawIfDue();
       double t = steadySeconds();
+      if (!hidden) takeKeys([&](std::vector<std::string> &keys) { controllers.repeat(t, keys); });
       double wait = deadline - programSeconds();
       // A window that cannot be seen holds the program until it is back:
       // its clock stands still and nothing typed meanwhile reaches it.
@@ -99,7 +121,8 @@ class WindowBackend final : public Backend {
         got = SDL_WaitEvent(&event) == 1;
         stillSeconds += steadySeconds() - t;
       } else {
-        if (haveModel) wait = std::min(wait, nextPhaseChange(t, blinking, cursor) - t);
+        wait = std::min(wait, picture.nextChange(t) - t);
+        wait = std::min(wait, controllers.nextRepeat() - t);
         int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
         got = SDL_WaitEventTimeout(&event, ms) == 1;
       }
@@ -116,18 +139,14 @@ class WindowBackend final : public Backend {
   void fetchKeys(std::deque<std::string> &queue) override {
     // A key arriving since the last empty look wakes the next rest at once.
     if (steadySeconds() - quietSince >= RECHECK_SECONDS) drainEvents();
+    if (!hidden)
+      takeKeys([this](std::vector<std::string> &keys) { controllers.repeat(steadySeconds(), keys); });
     for (std::string &key : pending) queue.push_back(std::move(key));
     pending.clear();
   }
 
   void present(const ScreenModel &model) override {
-    if (!haveModel || !sameScreen(model, lastModel)) {
-      lastModel = model;
-      haveModel = true;
-      blinking = anyBlinking(model);
-      cursor = cursorShown(model);
-      modelChanged = true;
-    }
+    picture.show(model);
     redrawIfDue();
   }
 
@@ -168,6 +187,9 @@ class WindowBackend final : public Backend {
 
   void close() {
     if (window == nullptr) return;
+    controllers.closeAll();
+    if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllersStarted = false;
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window = nullptr;
@@ -206,7 +228,20 @@ class WindowBackend final : public Backend {
         windowEvent(event.window.event);
         return;
       default:
+        // Controllers come and go while hidden too; their keys count only when shown.
+        takeKeys([&](std::vector<std::string> &keys) {
+          controllers.handle(event, steadySeconds(), keys);
+          if (hidden) keys.clear();
+        });
         return;
+    }
+  }
+
+  void takeKeys(const std::function<void(std::vector<std::string> &)> &give) {
+    std::vector<std::string> keys;
+    give(keys);
+    for (std::string &key : keys) {
+      if (pending.size() < PENDING_LIMIT) pending.push_back(std::move(key));
     }
   }
 
@@ -244,32 +279,21 @@ class WindowBackend final : public Backend {
     mustRedraw = true;
   }
 
-  // The phases as this screen shows them: without blinking cells or a
-  // visible cursor, the clock changes nothing.
-  Phases shownPhases() const {
-    Phases phases = phasesAt(phaseClock ? phaseClock() : steadySeconds());
-    return Phases{blinking && phases.blinkHidden, cursor && phases.cursorOn};
-  }
-
   void redrawIfDue() {
-    if (!haveModel || window == nullptr || hidden) return;
-    Phases phases = shownPhases();
-    if (!mustRedraw && !modelChanged && phases == drawnPhases) return;
-    drawing.draw(window, lastModel, phases, mustRedraw);
-    drawnPhases = phases;
-    modelChanged = false;
+    if (!picture.shown() || window == nullptr || hidden) return;
+    Phases phases = picture.phasesAt(phaseClock ? phaseClock() : steadySeconds());
+    if (!mustRedraw && !picture.needsPaint(phases)) return;
+    drawing.draw(window, picture.model(), phases, mustRedraw);
+    picture.paintedIn(phases);
     mustRedraw = false;
   }
 
   SDL_Window *window = nullptr;
   SurfaceDrawing drawing;
-  ScreenModel lastModel;
-  bool haveModel = false;
-  bool modelChanged = false;
-  bool blinking = false;
-  bool cursor = false;
+  ControllerInput controllers;
+  bool controllersStarted = false;
+  ShownPicture picture;
   bool mustRedraw = true;
-  Phases drawnPhases;
   bool hidden = false;
   bool closedByUser = false;
   std::deque<std::string> pending;

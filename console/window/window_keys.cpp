@@ -1,6 +1,7 @@
 #include "console/window/window_keys.h"
 
 #include "console/console.h"
+#include "console/typed_keys.h"
 
 namespace console::window {
 
@@ -58,13 +59,7 @@ std::string keyStringOfPress(SDL_Keycode key, Uint16 modifiers) {
   int scan = scanOf(NAVIGATION, std::size(NAVIGATION), key);
   if (scan == 0 && !numLock) scan = scanOf(KEYPAD, std::size(KEYPAD), key);
   if (scan == 0) return "";
-  if (ctrl) {
-    // Of the Ctrl forms only these two have a meaning here.
-    if (scan == 71) return extendedKey(119);
-    if (scan == 79) return extendedKey(117);
-    return "";
-  }
-  return extendedKey(scan);
+  return ctrl ? ctrlKeyOf(scan) : extendedKey(scan);
 }
 
 std::string typedCharacters(const char *utf8) {
@@ -72,16 +67,7 @@ std::string typedCharacters(const char *utf8) {
   for (const char *p = utf8; *p != '\0';) {
     const char *start = p++;
     while ((static_cast<unsigned char>(*p) & 0xC0) == 0x80) ++p;
-    std::string one(start, p);
-    auto lead = static_cast<unsigned char>(one[0]);
-    if (lead < 0x80) {
-      if (lead >= 32 && lead < 127) keys += one;
-      continue;
-    }
-    // Only the upper half: a typed symbol that looks like a control code must
-    // not act as Enter or Backspace.
-    std::string code = cp437(one);
-    if (code.size() == 1 && static_cast<unsigned char>(code[0]) >= 128) keys += code;
+    keys += typedKey(std::string(start, p));
   }
   return keys;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/file_places.h"
 #include "console/headless.h"
 #include "tests/game/file_size_limit.h"
 #include "tests/support/file_modes.h"
@@ -347,4 +348,38 @@ TEST_F(FilesTest, ReadsRefuseWhatIsNoPlainFileOrTooLarge) {
     EXPECT_EQ(error, c.error);
     EXPECT_FALSE(fileIsOpen());
   }
+}
+
+// Storage that keeps files only when told (the browser's) is told after
+// each written file is in place, and a refusal is a full disk.
+TEST_F(FilesTest, StorageIsFlushedOnceTheWrittenFileIsInPlace) {
+  std::vector<std::string> seen;
+  setStorageFlush([&] {
+    seen.push_back(dir.read("delay"));
+    return true;
+  });
+  dir.write("delay", " .1 \r\n");
+  openInput("delay");
+  closeFile();
+  EXPECT_TRUE(seen.empty());
+  openOutput("delay");
+  writeRecord(" .05 ");
+  closeFile();
+  setStorageFlush({});
+  EXPECT_EQ(seen, std::vector<std::string>{" .05 \r\n"});
+}
+
+TEST_F(FilesTest, StorageThatRefusesGivesTheFullDiskError) {
+  setStorageFlush([] { return false; });
+  openOutput("high");
+  writeRecord(" ");
+  int number = 0;
+  try {
+    closeFile();
+  } catch (const ConsoleError &e) {
+    number = e.number;
+  }
+  setStorageFlush({});
+  EXPECT_EQ(number, ERR_DISK_FULL);
+  EXPECT_FALSE(fileIsOpen());
 }

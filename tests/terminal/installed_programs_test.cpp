@@ -76,8 +76,13 @@ TEST(InstalledPrograms, StartAnywhereAndKeepThePlayersFiles) {
   Player player;
   auto installed = snapshot(player.prefix);
   ASSERT_TRUE(installed.count("share/tarnwickfell/level1.pic"));
-  for (const char *file : {"bin/twfmake", "bin/zavadade", "bin/twfcheck", "share/man/man6/twfgame.6",
-                           "share/man/man6/twfcheck.6", "share/doc/tarnwickfell/README.md"}) {
+  for (const char *file :
+       {"bin/twfmake", "bin/zavadade", "bin/twfcheck", "share/man/man6/twfgame.6.gz",
+        "share/man/man6/twfcheck.6.gz", "share/doc/tarnwickfell/README.md",
+        "share/doc/tarnwickfell/copyright", "share/doc/tarnwickfell/changelog.gz",
+        "share/applications/tarnwickfell.desktop", "share/applications/tarnwickfell-editor.desktop",
+        "share/metainfo/io.github.tarnwickfell.metainfo.xml",
+        "share/icons/hicolor/48x48/apps/tarnwickfell.png"}) {
     EXPECT_TRUE(installed.count(file)) << file;
   }
 

@@ -313,3 +313,35 @@ TEST(RealPrograms, ARefusedSaveSaysWhyGoesOnAndKeepsTheOldFile) {
     expectTerminalRestored(*child);
   }
 }
+
+// A terminal one row short, grown once the game asks: the editor it hands
+// over to, and the game it hands back to, neither ask again nor put the
+// size back; the last program to end does.
+TEST(RealPrograms, AGrownTerminalIsPutBackOnceWhenTheGameAndItsEditorAreDone) {
+  const std::string grow = "\x1b[8;25;80t", putBack = "\x1b[8;24;80t";
+  PlayDir play;
+  PtyOptions options;
+  options.rows = 24;
+  options.directory = play.dir.path();
+  options.env.emplace_back("TARNWICKFELL_DIR", play.dir.path());
+  PtyChild child(program("twfgame"), options);
+  ASSERT_TRUE(child.waitForScreen("It did not grow to 80x25 when asked")) << child.screen().text();
+  child.resize(25, 80);
+  ASSERT_TRUE(child.waitForScreen(MENU_PROMPT)) << child.screen().text();
+  child.type("3");
+  ASSERT_TRUE(child.waitForScreen(EDITOR_MENU)) << child.screen().text();
+  child.type("e");
+  ASSERT_TRUE(child.waitForScreen("Are you sure you want to exit")) << child.screen().text();
+  child.type("y");
+  ASSERT_TRUE(child.waitForScreen("Please choose 1 or 2")) << child.screen().text();
+  child.type("1");
+  ASSERT_TRUE(child.waitForScreen(MENU_PROMPT)) << child.screen().text();
+  EXPECT_EQ(occurrences(child.output(), putBack), 0u) << "put back at a hand-over";
+  child.type("5");
+  ASSERT_TRUE(child.waitForScreen("Please confirm by pressing Y")) << child.screen().text();
+  child.type("y");
+  int status = child.waitForExit(10.0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(occurrences(child.output(), grow), 1u);
+  EXPECT_EQ(occurrences(child.output(), putBack), 1u);
+}

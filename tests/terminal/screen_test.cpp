@@ -45,13 +45,6 @@ bool selectsAColour(const std::string &out) {
   return false;
 }
 
-std::size_t count(const std::string &haystack, const std::string &needle) {
-  std::size_t n = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
-    ++n;
-  return n;
-}
-
 struct ColourCase {
   const char *term;
   const char *noColor;
@@ -163,7 +156,7 @@ TEST(TerminalScreen, BlinkingTextIsHiddenAndShownInTurn) {
   bool again = false;
   for (int i = 0; i < 20 && !again; ++i) {
     child.waitForOutput("\x01never", 0.2);
-    again = count(child.output(), "Blinky") >= 2;
+    again = twf::test::occurrences(child.output(), "Blinky") >= 2;
   }
   EXPECT_TRUE(again) << "drawn once at " << first;
 }

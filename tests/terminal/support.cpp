@@ -20,6 +20,12 @@ void reportKeys(int fd) {
   }
 }
 
+std::size_t occurrences(const std::string &text, const std::string &part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 bool leftAlternateScreen(const std::string &output) {
   std::size_t entered = output.rfind("\x1b[?1049h");
   std::size_t left = output.rfind("\x1b[?1049l");

@@ -1,6 +1,7 @@
 // Bodies and checks shared by the terminal tests.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace twf::test {
@@ -10,6 +11,9 @@ void say(int fd, const std::string &line);
 
 // Says "ready", then reports every key it reads as hex bytes, for ever.
 void reportKeys(int fd);
+
+// How many times part occurs in text (overlapping ones too).
+std::size_t occurrences(const std::string &text, const std::string &part);
 
 // True when the output leaves the alternate screen after last entering it.
 bool leftAlternateScreen(const std::string &output);

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "console/console.h"
-#include "console/window/text_raster.h"
-#include "console/window/vga_font.h"
+#include "console/raster/text_raster.h"
+#include "console/raster/vga_font.h"
 #include "tests/window/window_session.h"
 
-using console::window::FONT_HEIGHT;
-using console::window::FONT_WIDTH;
+using console::raster::FONT_HEIGHT;
+using console::raster::FONT_WIDTH;
 using twf::test::WindowSession;
 
 namespace {
@@ -63,7 +63,7 @@ class WindowPixels : public ::testing::Test {
   void expectGlyph(int row, int col, std::uint8_t code, std::uint32_t fg, std::uint32_t bg) {
     for (int y = 0; y < FONT_HEIGHT; ++y) {
       for (int x = 0; x < FONT_WIDTH; ++x) {
-        ASSERT_EQ(dot(row, col, x, y), console::window::fontDot(code, x, y) ? fg : bg)
+        ASSERT_EQ(dot(row, col, x, y), console::raster::fontDot(code, x, y) ? fg : bg)
             << "code " << int(code) << " dot " << x << "," << y;
       }
     }
@@ -176,7 +176,7 @@ TEST(WindowPlacement, TheLargestWholeScaleThatFitsCentred) {
   };
   for (Case c : {Case{720, 400, 1, 0, 0}, Case{1500, 850, 2, 30, 25}, Case{2000, 800, 2, 280, 0},
                  Case{1920, 1080, 2, 240, 140}, Case{2160, 1300, 3, 0, 50}, Case{3840, 2160, 5, 120, 80}}) {
-    auto at = console::window::placeRaster(c.width, c.height);
+    auto at = console::raster::placeRaster(c.width, c.height);
     EXPECT_EQ(at.scale, c.scale) << c.width << "x" << c.height;
     EXPECT_EQ(at.x, c.x) << c.width << "x" << c.height;
     EXPECT_EQ(at.y, c.y) << c.width << "x" << c.height;
@@ -185,23 +185,23 @@ TEST(WindowPlacement, TheLargestWholeScaleThatFitsCentred) {
 
 TEST(WindowPhases, BlinkAndCursorFollowTheVgaFrameCounts) {
   // 16 frames of 70.086 Hz per blink phase, 8 per cursor phase.
-  EXPECT_NEAR(console::window::BLINK_PHASE_SECONDS, 0.2283, 0.0001);
-  EXPECT_NEAR(console::window::CURSOR_PHASE_SECONDS, 0.1141, 0.0001);
+  EXPECT_NEAR(console::raster::BLINK_PHASE_SECONDS, 0.2283, 0.0001);
+  EXPECT_NEAR(console::raster::CURSOR_PHASE_SECONDS, 0.1141, 0.0001);
   struct Case {
     double seconds;
     bool blinkHidden, cursorOn;
   };
   for (Case c : {Case{0.0, false, true}, Case{0.12, false, false}, Case{0.23, true, true},
                  Case{0.35, true, false}, Case{0.46, false, true}}) {
-    auto phases = console::window::phasesAt(c.seconds);
+    auto phases = console::raster::phasesAt(c.seconds);
     EXPECT_EQ(phases.blinkHidden, c.blinkHidden) << c.seconds;
     EXPECT_EQ(phases.cursorOn, c.cursorOn) << c.seconds;
   }
   // Nothing that blinks: no wake-up is due.
-  EXPECT_EQ(console::window::nextPhaseChange(1.0, false, false), HUGE_VAL);
-  EXPECT_NEAR(console::window::nextPhaseChange(0.2, true, false), 0.2283, 0.0001);
-  EXPECT_NEAR(console::window::nextPhaseChange(0.2, true, true), 0.2283, 0.0001);
-  EXPECT_NEAR(console::window::nextPhaseChange(0.05, true, true), 0.1141, 0.0001);
+  EXPECT_EQ(console::raster::nextPhaseChange(1.0, false, false), HUGE_VAL);
+  EXPECT_NEAR(console::raster::nextPhaseChange(0.2, true, false), 0.2283, 0.0001);
+  EXPECT_NEAR(console::raster::nextPhaseChange(0.2, true, true), 0.2283, 0.0001);
+  EXPECT_NEAR(console::raster::nextPhaseChange(0.05, true, true), 0.1141, 0.0001);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace console::window {
+namespace console::raster {
 
 inline constexpr int FONT_WIDTH = 9;
 inline constexpr int FONT_HEIGHT = 16;
@@ -17,4 +17,4 @@ inline bool fontDot(std::uint8_t code, int x, int y) {
   return ((VGA_FONT[code][y] >> (FONT_WIDTH - 1 - x)) & 1u) != 0;
 }
 
-}  // namespace console::window
+}  // namespace console::raster

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/window/vga_font.h"
+#include "console/raster/vga_font.h"
 
-namespace console::window {
+namespace console::raster {
 
 inline constexpr int RASTER_WIDTH = SCREEN_COLS * FONT_WIDTH;    // 720
 inline constexpr int RASTER_HEIGHT = SCREEN_ROWS * FONT_HEIGHT;  // 400
@@ -68,4 +68,4 @@ struct Placement {
 };
 Placement placeRaster(int outputWidth, int outputHeight);
 
-}  // namespace console::window
+}  // namespace console::raster

@@ -1,11 +1,11 @@
-#include "console/window/text_raster.h"
+#include "console/raster/text_raster.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "console/terminal/palette.h"
 
-namespace console::window {
+namespace console::raster {
 
 namespace {
 
@@ -79,4 +79,4 @@ Placement placeRaster(int outputWidth, int outputHeight) {
   return p;
 }
 
-}  // namespace console::window
+}  // namespace console::raster

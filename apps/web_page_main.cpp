@@ -1,0 +1,144 @@
+// The browser page: the game, the level editor and the introduction in one
+// page. A hand-over starts the other program in the same page; the page's
+// buttons, a dropped recording or ?replay=URL end the program running and
+// start what was asked for. Every run is recorded, for the page's "save".
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "apps/command_line.h"
+#include "apps/data_places.h"
+#include "apps/journal_run.h"
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/file_places.h"
+#include "console/journal/journal_format.h"
+#include "console/program_run.h"
+#include "console/web/web_backend.h"
+#include "editor/editor_loop.h"
+#include "game/shell/start_game.h"
+#include "intro/introduction.h"
+
+namespace {
+
+namespace web = console::web;
+
+// runProgram finds the programs the page carries here, by name.
+const char *const PROGRAM_DIRECTORY = "/programs";
+const char *const RECORDING_DIRECTORY = "/recordings";
+const char *const WATCH_PATH = "/watched.twfr";
+
+struct PageProgram {
+  const char *name;
+  void (*body)();
+};
+
+const PageProgram PROGRAMS[] = {
+    {"twfgame", [] { twf::startGame(); }},
+    {"twfmake", [] { twf::runEditor(); }},
+    {"zavadade", [] { twf::runIntroduction(); }},
+};
+
+const PageProgram *programNamed(const std::string &name) {
+  const auto *found = std::find_if(std::begin(PROGRAMS), std::end(PROGRAMS),
+                                   [&name](const PageProgram &program) { return name == program.name; });
+  return found == std::end(PROGRAMS) ? nullptr : found;
+}
+
+void placePrograms() {
+  ::mkdir(PROGRAM_DIRECTORY, 0755);
+  for (const PageProgram &program : PROGRAMS) {
+    std::string path = std::string(PROGRAM_DIRECTORY) + "/" + program.name;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0755);
+    if (fd >= 0) ::close(fd);
+  }
+  console::setProgramDirectory(PROGRAM_DIRECTORY);
+}
+
+// The program a recording is of, or "" when it is none.
+std::string recordedProgram(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  console::journal::Reader reader(std::move(text));
+  console::journal::Header header;
+  std::string message;
+  return reader.readHeader(header, message) ? header.program : "";
+}
+
+struct Outcome {
+  std::string next;  // the program handed over to, or ""
+  std::string report;
+};
+
+// Runs one program on the page, recording it or watching a recording.
+Outcome runOnPage(const PageProgram &program, const std::string &watching) {
+  Outcome outcome;
+  twf::DisplayRunner display = [&](const std::function<void()> &body) {
+    console::installBackend(&web::webBackend());
+    console::resetConsoleState();
+    web::setProgramRunning(true);
+    console::ProgramEnded end = console::runProgramBody(body, outcome.report);
+    web::setProgramRunning(false);
+    if (!end.nextProgram.empty()) outcome.next = std::filesystem::path(end.nextProgram).filename().string();
+    if (outcome.next.empty()) web::webBackend().shutdown(console::screen(), outcome.report);
+    return end.exitStatus;
+  };
+  twf::CommandLine line;
+  if (watching.empty()) {
+    ::mkdir(RECORDING_DIRECTORY, 0755);
+    std::string path = std::string(RECORDING_DIRECTORY) + "/" + program.name + ".twfr";
+    line.given.emplace_back("--record", path);
+    web::offerRecording(path, program.name);
+  } else {
+    line.given.emplace_back("--replay", watching);
+    // ?replay=URL&speed=N watches N times faster.
+    if (std::string speed = web::pageQuery("speed"); !speed.empty())
+      line.given.emplace_back("--speed", speed);
+  }
+  twf::ProgramInfo info{program.name, "", "", ""};
+  int status = twf::runJournalled(line, info, program.body, twf::JournalHooks{}, display);
+  if (status != 0 && outcome.report.empty() && !watching.empty())
+    outcome.report = "This recording cannot be watched here.";
+  return outcome;
+}
+
+}  // namespace
+
+int main() {
+  twf::DataPlaces places = twf::browserDataPlaces();
+  bool kept = web::openStorage(places.playerDirectory);
+  twf::useDataPlaces(places);
+  // Storage the browser refused takes no file: every write says so.
+  console::setStorageFlush(kept ? web::flushStorage : [] { return false; });
+  placePrograms();
+
+  web::Request asked = web::firstRequest(WATCH_PATH);
+  for (;;) {
+    std::string name = asked.kind == web::PageRequest::Introduction ? "zavadade" : "twfgame";
+    std::string watching;
+    if (asked.kind == web::PageRequest::Watch) {
+      watching = asked.path;
+      name = recordedProgram(watching);
+      if (programNamed(name) == nullptr) {
+        web::webBackend().shutdown(console::screen(),
+                                   "This is no recording of the game, the editor or the introduction.");
+        asked = web::waitForRequest();
+        continue;
+      }
+    }
+    Outcome outcome = runOnPage(*programNamed(name), watching);
+    // Hand-overs follow one another until a program ends or the page asks.
+    asked = web::takeRequest();
+    while (asked.kind == web::PageRequest::None && programNamed(outcome.next) != nullptr) {
+      outcome = runOnPage(*programNamed(outcome.next), "");
+      asked = web::takeRequest();
+    }
+    if (asked.kind == web::PageRequest::None) asked = web::waitForRequest();
+  }
+}

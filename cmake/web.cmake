@@ -1,0 +1,30 @@
+# The browser build (emcmake cmake): the same programs' code, on the page's
+# console backend (console/web), linked into one page under site/. The VGA
+# font table comes from the native build, which has the font generator.
+set(TWF_VGA_FONT_TABLE "" CACHE FILEPATH "vga_font.cpp as the native build generated it")
+if(NOT EXISTS "${TWF_VGA_FONT_TABLE}")
+  message(FATAL_ERROR "TWF_VGA_FONT_TABLE must name the native build's generated/vga_font.cpp")
+endif()
+
+target_sources(twf_raster PRIVATE ${TWF_VGA_FONT_TABLE})
+twf_library(twf_web console/web)
+target_link_libraries(twf_web PUBLIC twf_raster twf_console)
+
+set(site ${CMAKE_BINARY_DIR}/site)
+add_executable(tarnwickfell apps/web_page_main.cpp apps/command_line.cpp apps/data_places.cpp
+                            apps/journal_run.cpp)
+target_compile_definitions(tarnwickfell PRIVATE TWF_VERSION="${PROJECT_VERSION}")
+target_link_libraries(tarnwickfell twf_game twf_editor twf_intro twf_web)
+set_target_properties(tarnwickfell PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
+file(GLOB shipped_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+set(page_script ${CMAKE_SOURCE_DIR}/console/web/page.js)
+target_link_options(tarnwickfell PRIVATE
+  -sDISABLE_EXCEPTION_CATCHING=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js
+  "SHELL:--pre-js ${page_script}"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/shipped")
+set_property(TARGET tarnwickfell APPEND PROPERTY LINK_DEPENDS ${page_script} ${shipped_files})
+add_custom_command(OUTPUT ${site}/index.html
+                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/console/web/site/index.html ${site}/index.html
+                   DEPENDS ${CMAKE_SOURCE_DIR}/console/web/site/index.html)
+add_custom_target(page ALL DEPENDS ${site}/index.html)

@@ -1,0 +1,259 @@
+// The page's side of the browser console (joined to the program's script
+// as its pre-js): the canvas, the keys, Web Audio, rests that give the page
+// back to the browser, and the storage. window.tarnwickfell is for players
+// who script and for the tests.
+Module.twf = (function () {
+  const WIDTH = 720;
+  const HEIGHT = 400;
+  let canvas = null;
+  let context = null;
+  let wake = null;
+  let audio = null;
+  let voice = null;
+  let recording = null;
+  let storageRefused = false;
+  let markReady = null;
+  const ready = new Promise((resolve) => { markReady = resolve; });
+
+  function element(id) { return document.getElementById(id); }
+
+  function withString(text, call) {
+    const size = lengthBytesUTF8(text) + 1;
+    const pointer = _malloc(size);
+    stringToUTF8(text, pointer, size);
+    try { return call(pointer); } finally { _free(pointer); }
+  }
+
+  function wakeUp() {
+    if (wake) wake();
+  }
+
+  // The largest whole scale of the picture that fits the room left for it,
+  // in the screen's own pixels, centred by the page's layout.
+  function fit() {
+    if (!canvas) return;
+    const ratio = window.devicePixelRatio || 1;
+    const bar = element('bar');
+    const room = window.innerHeight - (bar ? bar.offsetHeight : 0);
+    const scale = _twf_scale(Math.floor(window.innerWidth * ratio), Math.floor(room * ratio));
+    canvas.style.width = (WIDTH * scale / ratio) + 'px';
+    canvas.style.height = (HEIGHT * scale / ratio) + 'px';
+  }
+
+  // Browsers start sound only after the player has done something.
+  function startAudio() {
+    if (!audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      audio = new Context();
+    }
+    if (audio.state === 'suspended') audio.resume();
+  }
+
+  function keyDown(event) {
+    if (event.target && event.target.tagName === 'INPUT') return;
+    startAudio();
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                      (event.metaKey ? 8 : 0);
+    if (withString(event.key || '', (pointer) => _twf_key_down(pointer, modifiers))) {
+      event.preventDefault();
+      wakeUp();
+    }
+  }
+
+  function request(kind, path) {
+    api.showReport('');
+    withString(path || '', (pointer) => _twf_request(kind, pointer));
+    wakeUp();
+    if (canvas) canvas.focus();
+  }
+
+  // Where the program has recordings to watch put (it names the place).
+  let watchPath = null;
+
+  function watch(bytes) {
+    if (!watchPath) return;
+    FS.writeFile(watchPath, bytes);
+    request(3, watchPath);
+  }
+
+  function saveRecording() {
+    if (!recording) return;
+    let bytes;
+    try { bytes = FS.readFile(recording.path); } catch (e) { return; }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = recording.program + '.twfr';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  function setUp() {
+    canvas = element('screen');
+    context = canvas.getContext('2d', {alpha: false});
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, WIDTH, HEIGHT);
+    window.addEventListener('keydown', keyDown, true);
+    window.addEventListener('resize', fit);
+    document.addEventListener('visibilitychange', () => {
+      _twf_visibility(document.hidden ? 1 : 0);
+      wakeUp();
+    });
+    document.addEventListener('dragover', (event) => event.preventDefault());
+    document.addEventListener('drop', (event) => {
+      event.preventDefault();
+      const file = event.dataTransfer && event.dataTransfer.files[0];
+      if (file) file.arrayBuffer().then((buffer) => watch(new Uint8Array(buffer)));
+    });
+    const buttons = {game: () => request(1), intro: () => request(2), save: saveRecording};
+    for (const id in buttons) {
+      const button = element(id);
+      if (!button) continue;
+      button.addEventListener('click', (event) => {
+        buttons[id]();
+        event.currentTarget.blur();
+        canvas.focus();
+      });
+    }
+    const chooser = element('watch');
+    if (chooser) {
+      chooser.addEventListener('change', () => {
+        const file = chooser.files[0];
+        if (file) file.arrayBuffer().then((buffer) => watch(new Uint8Array(buffer)));
+        chooser.value = '';
+        canvas.focus();
+      });
+    }
+    canvas.focus();
+    fit();
+  }
+
+  const channel = new MessageChannel();
+  let yielded = null;
+  channel.port1.onmessage = () => {
+    const resume = yielded;
+    yielded = null;
+    if (resume) resume();
+  };
+
+  const api = {
+    draw(pointer, x, y, width, height) {
+      const data = new Uint8ClampedArray(HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4);
+      context.putImageData(new ImageData(data, WIDTH, HEIGHT), 0, 0, x, y, width, height);
+    },
+    // Resolves after milliseconds (never when below 0) or at a key, a
+    // change of visibility or a request, whichever is first.
+    rest(milliseconds) {
+      return new Promise((resolve) => {
+        let timer = null;
+        const done = () => {
+          if (timer !== null) clearTimeout(timer);
+          wake = null;
+          resolve();
+        };
+        if (milliseconds >= 0) timer = setTimeout(done, milliseconds);
+        wake = done;
+      });
+    },
+    // The browser's turn and straight back: no timer and its clamping.
+    yieldNow() {
+      return new Promise((resolve) => {
+        yielded = resolve;
+        channel.port2.postMessage(0);
+      });
+    },
+    toneStart(frequency, seconds, volume, ramp, endsItself) {
+      if (!audio || audio.state !== 'running') return;
+      api.toneStop(ramp);
+      const t = audio.currentTime;
+      const oscillator = audio.createOscillator();
+      const gain = audio.createGain();
+      oscillator.type = 'square';
+      oscillator.frequency.setValueAtTime(frequency, t);
+      gain.gain.setValueAtTime(0, t);
+      gain.gain.linearRampToValueAtTime(volume, t + ramp);
+      if (endsItself) {
+        gain.gain.setValueAtTime(volume, t + seconds - ramp);
+        gain.gain.linearRampToValueAtTime(0, t + seconds);
+      }
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start(t);
+      oscillator.stop(t + seconds);
+      voice = endsItself ? null : {oscillator, gain};
+    },
+    toneStop(ramp) {
+      if (!voice || !audio) return;
+      const t = audio.currentTime;
+      voice.gain.gain.cancelScheduledValues(t);
+      voice.gain.gain.setValueAtTime(voice.gain.gain.value, t);
+      voice.gain.gain.linearRampToValueAtTime(0, t + ramp);
+      voice.oscillator.stop(t + ramp);
+      voice = null;
+    },
+    resting() { markReady(); },
+    // A parameter of the address, in memory the program frees.
+    query(name) {
+      const text = new URLSearchParams(window.location.search).get(name) || '';
+      const size = lengthBytesUTF8(text) + 1;
+      const pointer = _malloc(size);
+      stringToUTF8(text, pointer, size);
+      return pointer;
+    },
+    showReport(text) {
+      const status = element('status');
+      if (status) status.textContent = text;
+    },
+    offerRecording(path, program) {
+      recording = {path, program};
+      const status = element('status');
+      if (status) status.textContent = '';
+    },
+    // What the address asks for: 1 the game, 2 the introduction, 3 a
+    // recording to watch (fetched into watchPath).
+    async firstRequest(path) {
+      watchPath = path;
+      setUp();
+      const query = new URLSearchParams(window.location.search);
+      const url = query.get('replay');
+      if (url) {
+        try {
+          const answer = await fetch(url);
+          if (!answer.ok) throw new Error(answer.status + ' ' + answer.statusText);
+          FS.writeFile(watchPath, new Uint8Array(await answer.arrayBuffer()));
+          return 3;
+        } catch (e) {
+          api.showReport('Cannot fetch the recording ' + url + ': ' + e.message);
+        }
+      }
+      return query.get('program') === 'zavadade' ? 2 : 1;
+    },
+    async mount(directory) {
+      try {
+        if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+        FS.mkdirTree(directory);
+        FS.mount(IDBFS, {}, directory);
+      } catch (e) {
+        storageRefused = true;
+        return 0;
+      }
+      return new Promise((resolve) => FS.syncfs(true, (error) => {
+        storageRefused = !!error;
+        resolve(error ? 0 : 1);
+      }));
+    },
+    sync() {
+      if (storageRefused) return Promise.resolve(0);
+      return new Promise((resolve) => FS.syncfs(false, (error) => resolve(error ? 0 : 1)));
+    },
+  };
+
+  window.tarnwickfell = {
+    ready,
+    // Row 1-25 as Unicode text; empty until the program has started.
+    screenText(row) { return runtimeInitialized ? UTF8ToString(_twf_screen_text(row)) : ''; },
+    watch,
+  };
+  return api;
+})();

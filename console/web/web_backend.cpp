@@ -1,0 +1,302 @@
+#include "console/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <iterator>
+#include <vector>
+
+#include "console/audio/square_voice.h"
+#include "console/raster/shown_picture.h"
+#include "console/raster/text_raster.h"
+#include "console/wall_clock.h"
+#include "console/web/web_keys.h"
+
+// The page's side (console/web/page.js) keeps the canvas, the audio and
+// the storage; these calls reach it.
+EM_JS(void, twfPageDraw, (const void *rgba, int x, int y, int width, int height),
+      { Module.twf.draw(rgba, x, y, width, height); });
+EM_ASYNC_JS(void, twfPageRest, (double milliseconds), { await Module.twf.rest(milliseconds); });
+EM_ASYNC_JS(void, twfPageYield, (), { await Module.twf.yieldNow(); });
+EM_JS(void, twfPageToneStart, (double frequency, double seconds, double volume, double ramp, int endsItself),
+      { Module.twf.toneStart(frequency, seconds, volume, ramp, endsItself); });
+EM_JS(void, twfPageToneStop, (double ramp), { Module.twf.toneStop(ramp); });
+EM_JS(void, twfPageResting, (), { Module.twf.resting(); });
+EM_JS(void, twfPageShowReport, (const char *text), { Module.twf.showReport(UTF8ToString(text)); });
+EM_JS(void, twfPageOfferRecording, (const char *path, const char *program),
+      { Module.twf.offerRecording(UTF8ToString(path), UTF8ToString(program)); });
+EM_JS(int, twfPageHidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(char *, twfPageQuery, (const char *name), { return Module.twf.query(UTF8ToString(name)); });
+EM_ASYNC_JS(int, twfPageFirstRequest, (const char *watchPath),
+            { return await Module.twf.firstRequest(UTF8ToString(watchPath)); });
+EM_ASYNC_JS(int, twfPageMount, (const char *directory),
+            { return await Module.twf.mount(UTF8ToString(directory)); });
+EM_ASYNC_JS(int, twfPageSync, (), { return await Module.twf.sync(); });
+
+namespace console::web {
+namespace {
+
+using namespace raster;
+
+// Keys read ahead while the program is busy; the console keeps at most 15.
+constexpr std::size_t PENDING_LIMIT = 64;
+// A program that never rests still gives the page back this often, so
+// that it shows what was drawn and hears the keys.
+constexpr double YIELD_SECONDS = 0.015;
+
+class WebBackend final : public Backend {
+ public:
+  double now() override { return programSecondsSinceMidnight(stillSeconds); }
+
+  void idle(double maxSeconds) override {
+    if (!restedOnce) {
+      restedOnce = true;
+      twfPageResting();
+    }
+    double deadline = programSeconds() + std::max(0.0, maxSeconds);
+    std::size_t keysBefore = pending.size();
+    for (;;) {
+      endForRequest();
+      redrawIfDue();
+      double wait = deadline - programSeconds();
+      if (!hidden && (wait <= 0 || pending.size() != keysBefore)) return;
+      standStillWhileHidden();
+      if (hidden) continue;
+      double t = steadySeconds();
+      wait = std::min(wait, picture.nextChange(t) - t);
+      twfPageRest(std::max(1.0, std::ceil(wait * 1000.0)));
+      lastYield = steadySeconds();
+    }
+  }
+
+  void fetchKeys(std::deque<std::string> &queue) override {
+    endForRequest();
+    std::move(pending.begin(), pending.end(), std::back_inserter(queue));
+    pending.clear();
+  }
+
+  void present(const ScreenModel &model) override {
+    picture.show(model);
+    redrawIfDue();
+    // A program that never rests: the page shows the picture and reads
+    // the keys only when it gets its turn.
+    if (steadySeconds() - lastYield >= YIELD_SECONDS) {
+      twfPageYield();
+      lastYield = steadySeconds();
+      standStillWhileHidden();
+    }
+  }
+
+  void startTone(double frequency, double seconds) override {
+    twfPageToneStart(frequency, seconds + audio::HOLD_LIMIT_SECONDS, audio::TONE_VOLUME, audio::RAMP_SECONDS,
+                     0);
+  }
+  void stopTone() override { twfPageToneStop(audio::RAMP_SECONDS); }
+  void bell() override {
+    twfPageToneStart(audio::ALERT_FREQUENCY, audio::ALERT_SECONDS, audio::TONE_VOLUME, audio::RAMP_SECONDS,
+                     1);
+  }
+  bool monochrome() override { return false; }
+
+  void shutdown(const ScreenModel &model, const std::string &report) override {
+    stopTone();
+    present(model);
+    twfPageShowReport(report.c_str());
+  }
+
+  // ---- from the page ----
+  bool keyDown(const std::string &key, int modifiers) {
+    std::string keyString = keyStringOfKeyDown(key, modifiers);
+    if (keyString.empty()) return false;
+    if (!hidden && pending.size() < PENDING_LIMIT) pending.push_back(keyString);
+    return true;
+  }
+  void setHidden(bool isHidden) {
+    hidden = isHidden;
+    mustRedraw = true;
+  }
+  void request(PageRequest kind, const std::string &path) { asked = Request{kind, path}; }
+  Request take() {
+    Request r = asked;
+    asked = Request{};
+    return r;
+  }
+  bool requestPending() const { return asked.kind != PageRequest::None; }
+  void setRunning(bool isRunning) {
+    running = isRunning;
+    if (running) pending.clear();
+  }
+  void restUntilRequest() {
+    while (!requestPending()) {
+      redrawIfDue();
+      double t = steadySeconds();
+      double wait = hidden ? -1.0 : picture.nextChange(t) - t;
+      twfPageRest(wait > 0 && std::isfinite(wait) ? std::ceil(wait * 1000.0) : -1.0);
+    }
+  }
+
+ private:
+  double programSeconds() const { return steadySeconds() - stillSeconds; }
+
+  // The page asked for another program: this one ends as at a hand-over.
+  void endForRequest() const {
+    if (running && requestPending()) throw ProgramEnded{0, ""};
+  }
+
+  // A hidden page holds the program until it is back: its clock stands
+  // still and nothing typed meanwhile reaches it.
+  void standStillWhileHidden() {
+    if (twfPageHidden() == 0) {
+      if (hidden) setHidden(false);
+      return;
+    }
+    double t = steadySeconds();
+    while (twfPageHidden() != 0 && !(running && requestPending())) twfPageRest(-1.0);
+    setHidden(false);
+    stillSeconds += steadySeconds() - t;
+    pending.clear();
+    lastYield = steadySeconds();
+    endForRequest();
+  }
+
+  void redrawIfDue() {
+    if (!picture.shown() || hidden) return;
+    Phases phases = picture.phasesAt(steadySeconds());
+    if (!mustRedraw && !picture.needsPaint(phases)) return;
+    draw(phases, mustRedraw);
+    picture.paintedIn(phases);
+    mustRedraw = false;
+  }
+
+  // Paints the cells whose look changed and hands the page the rectangle
+  // around them.
+  void draw(Phases phases, bool whole) {
+    if (pixels.empty()) {
+      pixels.resize(static_cast<std::size_t>(RASTER_WIDTH) * RASTER_HEIGHT);
+      rgba.resize(pixels.size());
+      whole = true;
+    }
+    int top = SCREEN_ROWS, bottom = -1, left = SCREEN_COLS, right = -1;
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+      for (int c = 0; c < SCREEN_COLS; ++c) {
+        CellLook look = lookOf(picture.model(), phases, r, c);
+        if (!whole && shadow[r][c] == look) continue;
+        shadow[r][c] = look;
+        rasterizeCell(look, r, c, pixels);
+        top = std::min(top, r);
+        bottom = std::max(bottom, r);
+        left = std::min(left, c);
+        right = std::max(right, c);
+      }
+    }
+    if (bottom < 0) return;
+    std::uint32_t colors[16];
+    for (int color = 0; color < 16; ++color) {
+      std::uint32_t rgb = pcColor(color);
+      // Canvas pixels are bytes R, G, B, A in memory order.
+      colors[color] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    }
+    int x0 = left * FONT_WIDTH, x1 = (right + 1) * FONT_WIDTH;
+    int y0 = top * FONT_HEIGHT, y1 = (bottom + 1) * FONT_HEIGHT;
+    for (int y = y0; y < y1; ++y) {
+      std::size_t line = static_cast<std::size_t>(y) * RASTER_WIDTH;
+      for (int x = x0; x < x1; ++x) rgba[line + x] = colors[pixels[line + x]];
+    }
+    twfPageDraw(rgba.data(), x0, y0, x1 - x0, y1 - y0);
+  }
+
+  std::vector<std::uint8_t> pixels;  // the raster in PC colours
+  std::vector<std::uint32_t> rgba;   // the same as the canvas takes it
+  CellLook shadow[SCREEN_ROWS][SCREEN_COLS];
+  ShownPicture picture;
+  bool mustRedraw = true;
+  bool hidden = false;
+  bool running = false;
+  bool restedOnce = false;
+  std::deque<std::string> pending;
+  Request asked;
+  double stillSeconds = 0.0;  // how long the program has stood still
+  double lastYield = 0.0;
+};
+
+WebBackend &instance() {
+  static WebBackend page;
+  return page;
+}
+
+}  // namespace
+
+Backend &webBackend() { return instance(); }
+
+Request firstRequest(const std::string &watchPath) {
+  switch (twfPageFirstRequest(watchPath.c_str())) {
+    case 2:
+      return Request{PageRequest::Introduction, ""};
+    case 3:
+      return Request{PageRequest::Watch, watchPath};
+    default:
+      return Request{PageRequest::Game, ""};
+  }
+}
+
+Request takeRequest() { return instance().take(); }
+
+std::string pageQuery(const std::string &name) {
+  char *value = twfPageQuery(name.c_str());
+  std::string text = value != nullptr ? value : "";
+  std::free(value);
+  return text;
+}
+
+Request waitForRequest() {
+  instance().restUntilRequest();
+  return instance().take();
+}
+
+void setProgramRunning(bool running) { instance().setRunning(running); }
+
+bool openStorage(const std::string &directory) { return twfPageMount(directory.c_str()) != 0; }
+
+bool flushStorage() { return twfPageSync() != 0; }
+
+void offerRecording(const std::string &path, const std::string &program) {
+  twfPageOfferRecording(path.c_str(), program.c_str());
+}
+
+}  // namespace console::web
+
+// ---- called by the page ----
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int twf_key_down(const char *key, int modifiers) {
+  return console::web::instance().keyDown(key, modifiers) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void twf_visibility(int hidden) { console::web::instance().setHidden(hidden != 0); }
+
+EMSCRIPTEN_KEEPALIVE void twf_request(int kind, const char *path) {
+  auto asked = kind == 2   ? console::web::PageRequest::Introduction
+               : kind == 3 ? console::web::PageRequest::Watch
+                           : console::web::PageRequest::Game;
+  console::web::instance().request(asked, path);
+}
+
+EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) {
+  static std::string text;
+  text.clear();
+  if (row < 1 || row > console::SCREEN_ROWS) return text.c_str();
+  std::string bytes;
+  for (const console::Cell &cell : console::screen().cells[row - 1]) bytes += static_cast<char>(cell.ch);
+  text = console::utf8FromCp437(bytes);
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int twf_scale(int width, int height) {
+  return console::raster::placeRaster(width, height).scale;
+}
+
+}  // extern "C"

@@ -1,0 +1,44 @@
+// The console backend in a browser page: the screen drawn on a canvas with
+// the VGA font and colours, keys from the page's keydown events, tones
+// through Web Audio, rests that give the page back to the browser (Asyncify).
+// Only console/web sees the browser.
+#pragma once
+
+#include <string>
+
+#include "console/backend.h"
+
+namespace console::web {
+
+Backend &webBackend();
+
+// What the page asked for with its buttons, a dropped recording or the
+// address; the program running is ended (as by a hand-over) to make way.
+enum class PageRequest { None, Game, Introduction, Watch };
+struct Request {
+  PageRequest kind = PageRequest::None;
+  std::string path;  // Watch: the recording, put in the file system
+};
+// The request at the page's start (the address), waiting for a recording
+// named by ?replay=URL to arrive.
+Request firstRequest(const std::string &watchPath);
+Request takeRequest();
+// A parameter of the page's address ("" when it has none).
+std::string pageQuery(const std::string &name);
+// Rests until the page asks for something (after a program has ended).
+Request waitForRequest();
+// Whether requests end the running program (only while one runs).
+void setProgramRunning(bool running);
+
+// The page's storage: mounts it at directory and loads what it kept.
+// False when the browser refuses it (every write then reports a full disk).
+bool openStorage(const std::string &directory);
+// Writes what changed in the file system to the page's storage; false when
+// it is full or refused.
+bool flushStorage();
+
+// Tells the page where the running program's recording is, for its
+// "save" button.
+void offerRecording(const std::string &path, const std::string &program);
+
+}  // namespace console::web

@@ -1,0 +1,496 @@
+#!/usr/bin/python3
+"""The browser page in headless Chromium, driven over the DevTools protocol:
+the menu read through window.tarnwickfell.screenText, the heading strip in
+the pixels of a screenshot, a delay that survives a reload, level 1 played
+to its first plan, and the editor opened by menu choice 3 and left back to
+the game.
+
+page_test.py SITE_DIR HTTP_PORT DEVTOOLS_PORT [--figures]
+
+--figures also prints the page's figures: load to menu, CPU at the idle
+menu and in play, key to screen at delay .05."""
+import functools
+import http.server
+import os
+import random
+import shutil
+import signal
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser, PageError  # noqa: E402
+from png_pixels import read_png  # noqa: E402
+import websocket  # noqa: E402
+
+TIME_LIMIT = 240
+RECORDINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'recordings')
+BLUE, YELLOW, BLACK = 0x0000AA, 0xFFFF55, 0x000000
+
+# Waits in the page until a row (or any row, 0) holds the text.
+WAIT_FOR = '''(async (text, row, seconds) => {
+  const end = performance.now() + seconds * 1000;
+  for (;;) {
+    const t = window.tarnwickfell;
+    for (let r = row || 1; r <= (row || 25) && t; ++r) if (t.screenText(r).includes(text)) return true;
+    if (performance.now() > end) return false;
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+})'''
+
+# How long after a keydown the player "#" on the row has moved, in ms.
+KEY_TO_SCREEN = '''(async (key, row) => {
+  const t = window.tarnwickfell;
+  const at = () => t.screenText(row).indexOf('#');
+  const before = at();
+  const start = performance.now();
+  window.dispatchEvent(new KeyboardEvent('keydown', {key: key, bubbles: true}));
+  for (;;) {
+    if (at() !== before) return performance.now() - start;
+    if (performance.now() - start > 2000) return -1;
+    await new Promise((resolve) => { const c = new MessageChannel(); c.port1.onmessage = resolve; c.port2.postMessage(0); });
+  }
+})'''
+
+
+# Notes every tone the page starts: its frequency and how long it sounds
+# (from its start to the last stop asked for, on the audio clock).
+TONE_LOG = '''(() => {
+  window.twfTones = [];
+  const Context = window.AudioContext;
+  if (!Context) return;
+  const create = Context.prototype.createOscillator;
+  Context.prototype.createOscillator = function () {
+    const oscillator = create.call(this);
+    const note = {frequency: 0, start: 0, stop: 0, context: this};
+    window.twfTones.push(note);
+    const setFrequency = oscillator.frequency.setValueAtTime.bind(oscillator.frequency);
+    oscillator.frequency.setValueAtTime = (value, at) => { note.frequency = value; return setFrequency(value, at); };
+    const start = oscillator.start.bind(oscillator);
+    oscillator.start = (at) => { note.start = at; return start(at); };
+    const stop = oscillator.stop.bind(oscillator);
+    oscillator.stop = (at) => { note.stop = at; return stop(at); };
+    return oscillator;
+  };
+})()'''
+
+
+# Notes each keydown as the rest of the page sees it after the program's.
+KEY_LOG = '''window.twfKeys = [];
+document.addEventListener('keydown', (e) => window.twfKeys.push([e.key, e.defaultPrevented]));'''
+
+# A page whose browser refuses it any storage.
+NO_STORAGE = '''if (location.search.includes('nostorage')) {
+  IDBFactory.prototype.open = () => { throw new DOMException('storage refused', 'SecurityError'); };
+}'''
+
+
+class Failure(Exception):
+    pass
+
+
+class SiteHandler(http.server.SimpleHTTPRequestHandler):
+    """The site, and the kept recordings under /recordings/ for ?replay=."""
+
+    def translate_path(self, path):
+        if path.startswith('/recordings/'):
+            return os.path.join(RECORDINGS, os.path.basename(path.split('?')[0]))
+        return super().translate_path(path)
+
+    def log_message(self, *args):
+        pass
+
+
+def menu_layout():
+    """The main menu's 25 rows as the game draws them."""
+    rows = [' ' * 80 for _ in range(25)]
+
+    def put(row, col, text):
+        line = rows[row - 1]
+        rows[row - 1] = line[:col - 1] + text + line[col - 1 + len(text):]
+
+    put(2, 25, '*** Tarnwickfell Main Menu ***')
+    for row, text in ((7, ' 1  -  Play Level(s)'), (9, ' 2  -  Change delay time'),
+                      (11, ' 3  -  Go to level creator'), (13, ' 4  -  High Scores'),
+                      (15, ' 5  -  Exit To DOS')):
+        put(row, 27, text)
+    put(19, 1, 'Please choose 1 - 5 :')
+    put(24, 1, '\u2550' * 79)
+    return rows
+
+
+class Page:
+    def __init__(self, browser, url):
+        self.browser = browser
+        self.url = url
+        self.loads = 0
+
+    def load(self, reload=False, query='', menu=True):
+        """Opens (or reloads) the page; the time to its first rest in ms."""
+        self.loads += 1
+        self.browser.evaluate('window.twfLoad = 0')
+        if reload:
+            self.browser.reload()
+        else:
+            self.browser.open(self.url + query)
+        ready = self.browser.evaluate('''new Promise((resolve, reject) => {
+          const end = Date.now() + 30000;
+          const look = () => {
+            if (window.twfLoad !== 0 && window.tarnwickfell) {
+              window.tarnwickfell.ready.then(() => resolve(performance.now()));
+            } else if (Date.now() > end) {
+              reject(new Error('the page did not start'));
+            } else {
+              setTimeout(look, 20);
+            }
+          };
+          look();
+        })''', timeout=40)
+        if menu:
+            self.wait_for('Please choose 1 - 5 :', 19)
+        return ready
+
+    def text(self, row):
+        return self.browser.evaluate('window.tarnwickfell.screenText(%d)' % row)
+
+    def screen(self):
+        return [self.text(row) for row in range(1, 26)]
+
+    def wait_for(self, text, row=0, seconds=20):
+        if not self.browser.evaluate('%s(%r, %d, %d)' % (WAIT_FOR, text, row, seconds), timeout=seconds + 10):
+            raise Failure('the page never showed %r; it shows:\n%s' % (text, '\n'.join(self.screen())))
+
+    def key(self, name):
+        self.browser.key(name)
+
+    def type(self, text):
+        self.browser.type_text(text)
+
+
+def check_menu(page):
+    shown = page.screen()
+    expected = menu_layout()
+    for row in range(1, 25):
+        if shown[row - 1] != expected[row - 1]:
+            raise Failure('menu row %d is %r, not %r' % (row, shown[row - 1], expected[row - 1]))
+    last = shown[24]
+    if not last.startswith(' Version Number : 1.1') or len(last.rstrip()) != 78:
+        raise Failure('menu row 25 is %r' % last)
+
+
+def check_heading_pixels(browser, path):
+    """The heading's strip on row 2, columns 25-54: blue with yellow text in
+    the exact VGA colours, black around it."""
+    box = browser.evaluate('''(() => { const r = document.getElementById('screen').getBoundingClientRect();
+                               return [r.left, r.top, r.width, window.devicePixelRatio || 1]; })()''')
+    browser.screenshot(path)
+    with open(path, 'rb') as png:
+        width, height, rows = read_png(png.read())
+    ratio = box[3]
+    scale = box[2] * ratio / 720
+    if scale != int(scale) or scale < 1:
+        raise Failure('the picture is scaled by %s, not a whole number' % scale)
+    scale = int(scale)
+    left, top = round(box[0] * ratio), round(box[1] * ratio)
+
+    def cell_pixels(row, col):
+        x0, y0 = left + (col - 1) * 9 * scale, top + (row - 1) * 16 * scale
+        return [rows[y][x] for y in range(y0, y0 + 16 * scale) for x in range(x0, x0 + 9 * scale)]
+
+    strip = [p for col in range(25, 55) for p in cell_pixels(2, col)]
+    colours = set(strip)
+    if colours != {BLUE, YELLOW}:
+        raise Failure('the heading strip holds the colours %s' % sorted('%06x' % c for c in colours))
+    yellow = strip.count(YELLOW) / len(strip)
+    if not 0.08 < yellow < 0.4:
+        raise Failure('the heading strip is %.0f%% text' % (yellow * 100))
+    # "***" then a space: the fourth cell is all blue, the first has text.
+    if set(cell_pixels(2, 28)) != {BLUE} or YELLOW not in cell_pixels(2, 25):
+        raise Failure('the heading strip does not begin with "*** "')
+    around = cell_pixels(2, 24) + cell_pixels(2, 55) + cell_pixels(1, 30) + cell_pixels(3, 30)
+    if set(around) != {BLACK}:
+        raise Failure('the heading strip bleeds into the cells around it')
+    return scale
+
+
+def check_browser_keys_are_the_pages(page):
+    """F1, F5, Backspace, Tab and the like are the program's: the browser's
+    own use of them is prevented, focus stays; keys the programs do not use
+    stay the browser's. None of them changes the menu."""
+    page.browser.evaluate("window.twfKeys = []; document.getElementById('screen').focus()")
+    presses = [('F1', 0), ('F5', 0), ('Backspace', 0), ('Tab', 0), ('Tab', 8), ('F10', 8), ('Home', 2),
+               ('ArrowUp', 0), ('F11', 0), ('F12', 0)]
+    for key, modifiers in presses:
+        page.browser.key(key, modifiers=modifiers)
+    seen = page.browser.evaluate('window.twfKeys')
+    expected = [[key, key not in ('F11', 'F12')] for key, _ in presses]
+    if seen != expected:
+        raise Failure('keydown as the page saw it (key, default prevented): %s' % seen)
+    focus = page.browser.evaluate('document.activeElement && document.activeElement.id')
+    if focus != 'screen':
+        raise Failure('the keys moved the focus to %r' % focus)
+    check_menu(page)
+
+
+def set_delay(page, digits):
+    page.type('2')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    page.type(digits)
+    page.wait_for('Please choose 1 - 5 :', 19)
+
+
+def check_delay_after_reload(page):
+    set_delay(page, '07')
+    page.load(reload=True)
+    page.type('2')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    if 'Current setting :  .07' not in page.text(1):
+        raise Failure('after a reload the delay dialog says %r' % page.text(1))
+    page.key('Escape')
+    page.wait_for('Please choose 1 - 5 :', 19)
+
+
+def start_level_one(page):
+    page.type('1')
+    page.wait_for('Play Level Number:')
+    page.type('1')
+    page.key('Enter')
+    page.wait_for('Score', 25, 30)
+
+
+def score(page):
+    line = page.text(25)
+    at = line.find('Score :')
+    return line[at + 7:].split()[0] if at >= 0 and line[at + 7:].split() else ''
+
+
+def play_to_first_plan(page):
+    start_level_one(page)
+    end = time.monotonic() + 60
+    while score(page) != '50':
+        if time.monotonic() > end:
+            raise Failure('the first plan was not taken; the page shows:\n%s' % '\n'.join(page.screen()))
+        # The enemies' tick drops the keys it reads: Right goes on being pressed.
+        page.key('ArrowRight')
+        time.sleep(0.03)
+
+
+def check_plan_tones(page):
+    """Taking a plan sounds 86 and then 140 Hz, one clock step each."""
+    notes = page.browser.evaluate('''new Promise((resolve) => setTimeout(() => resolve(window.twfTones.map(
+        (n) => [n.frequency, n.stop - n.start])), 300))''')
+    step = 1 / 18.2
+    found = [i for i in range(len(notes) - 1) if notes[i][0] == 86 and notes[i + 1][0] == 140]
+    if not found:
+        raise Failure('no plan tones among %s' % notes)
+    for frequency, seconds in notes[found[-1]:found[-1] + 2]:
+        if not step * 0.8 < seconds < step + 0.04:
+            raise Failure('the %g Hz tone sounds %.3f s' % (frequency, seconds))
+
+
+SET_HIDDEN = '''((hidden) => {
+  Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+  document.dispatchEvent(new Event('visibilitychange'));
+})'''
+
+
+def check_hidden_page_stands_still(page):
+    """The introduction's strip goes on while the page is seen, stands still
+    while it is hidden, and goes on again when it is back."""
+    def changes_within(seconds):
+        before = page.screen()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            time.sleep(0.1)
+            if page.screen() != before:
+                return True
+        return False
+
+    if not changes_within(3):
+        raise Failure('the introduction does not move')
+    page.browser.evaluate('%s(true)' % SET_HIDDEN)
+    time.sleep(0.3)
+    if changes_within(1.5):
+        raise Failure('the introduction went on while the page was hidden')
+    page.browser.evaluate('%s(false)' % SET_HIDDEN)
+    if not changes_within(3):
+        raise Failure('the introduction did not go on when the page was shown again')
+
+
+def check_editor_and_back(page):
+    page.type('3')
+    page.wait_for('F1 \u251c\u2500\u2524', 24, 20)
+    if 'Clear Screen' not in page.text(25):
+        raise Failure('the editor shows row 25 as %r' % page.text(25))
+    page.type('e')
+    page.wait_for('Are you sure you want to exit (Y/N)', 1)
+    page.type('y')
+    page.wait_for('<1> Exit to Game Menu', 5)
+    page.type('1')
+    page.wait_for('Please choose 1 - 5 :', 19, 20)
+    check_menu(page)
+
+
+def status(browser):
+    return browser.evaluate("document.getElementById('status').textContent")
+
+
+def wait_for_status(browser, text, seconds):
+    end = time.monotonic() + seconds
+    while text not in status(browser):
+        if time.monotonic() > end:
+            raise Failure('the page\'s status line says %r, not %r' % (status(browser), text))
+        time.sleep(0.1)
+
+
+def click(browser, ident):
+    browser.evaluate("document.getElementById(%r).click()" % ident)
+
+
+def check_watching_by_address(page):
+    """?replay=URL watches a kept recording to its end, in step."""
+    page.load(query='?replay=/recordings/shipped_level1.twfr&speed=25', menu=False)
+    page.wait_for('Score', 25, 20)
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+
+
+def check_saved_run_is_watched(page, downloads):
+    """A run saved from the page's button, given back by the page's file
+    chooser, is watched to its end in step."""
+    click(page.browser, 'game')
+    page.wait_for('Please choose 1 - 5 :', 19)
+    page.type('5')
+    page.wait_for('Exit to DOS...', 5)
+    page.type('y')
+    page.wait_for('Tarnwickfell!', 1)
+    page.browser.call('Browser.setDownloadBehavior', behavior='allow', downloadPath=downloads)
+    click(page.browser, 'save')
+    saved = os.path.join(downloads, 'twfgame.twfr')
+    end = time.monotonic() + 20
+    while not os.path.exists(saved):
+        if time.monotonic() > end:
+            raise Failure('the page saved no recording')
+        time.sleep(0.1)
+    with open(saved, 'rb') as recording:
+        if not recording.read().startswith(b'TWFJ 1 twfgame '):
+            raise Failure('the saved recording is no recording of the game')
+    document = page.browser.call('DOM.getDocument')['root']['nodeId']
+    chooser = page.browser.call('DOM.querySelector', nodeId=document, selector='#watch')['nodeId']
+    page.browser.call('DOM.setFileInputFiles', files=[saved], nodeId=chooser)
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+    if 'Tarnwickfell!' not in page.text(1):
+        raise Failure('the watched run does not end on the banner: %r' % page.text(1))
+
+
+def check_introduction(page):
+    """The page's button starts the introduction in the same page."""
+    click(page.browser, 'intro')
+    page.wait_for('Object : Ladder', 20, 20)
+    check_hidden_page_stands_still(page)
+    click(page.browser, 'game')
+    page.wait_for('Please choose 1 - 5 :', 19)
+
+
+def check_refused_storage(page):
+    """A browser that refuses the page storage: a write is a full disk."""
+    page.load(query='?nostorage')
+    page.type('2')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    page.type('03')
+    page.wait_for('Disk full', 0, 10)
+
+
+def cpu_share(browser, seconds):
+    """The page's busy share of the time over a stretch (DevTools metrics)."""
+    first = browser.metrics()
+    time.sleep(seconds)
+    last = browser.metrics()
+    return (last['TaskDuration'] - first['TaskDuration']) / (last['Timestamp'] - first['Timestamp'])
+
+
+def figures(page, browser, load_ms):
+    print('load to menu: %.0f ms' % load_ms)
+    print('CPU at the idle menu: %.1f%%' % (cpu_share(browser, 10) * 100))
+    set_delay(page, '05')
+    start_level_one(page)
+    page.key('ArrowRight')  # play starts with the first key
+    time.sleep(0.5)
+    print('CPU in play at delay .05 (the enemies moving, no key pressed): %.1f%%'
+          % (cpu_share(browser, 5) * 100))
+    times = []
+    # Presses at random moments: at a fixed spacing they would fall at the
+    # same point of the game's tick every time.
+    spacing = random.Random(22)
+    for i in range(30):
+        row = next((r for r in range(2, 24) if '#' in page.text(r)), 0)
+        ms = browser.evaluate('%s(%r, %d)' % (KEY_TO_SCREEN, 'ArrowRight' if i % 2 == 0 else 'ArrowLeft', row))
+        if ms >= 0:
+            times.append(ms)
+        time.sleep(0.1 + spacing.random() * 0.3)
+    times.sort()
+    if times:
+        print('key to screen at delay .05: median %.0f ms, max %.0f ms over %d presses'
+              % (times[len(times) // 2], times[-1], len(times)))
+    browser.screenshot(os.path.join(os.environ.get('TWF_FIGURES_DIR', '/tmp'), 'twf-play.png'))
+
+
+def main():
+    site, http_port, devtools_port = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    want_figures = '--figures' in sys.argv[4:]
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure('out of time')))
+    signal.alarm(TIME_LIMIT)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', http_port),
+                                             functools.partial(SiteHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    browser = None
+    downloads = tempfile.mkdtemp(prefix='twf-downloads-')
+    try:
+        url = 'http://127.0.0.1:%d/index.html' % http_port
+        # Room for the picture at twice its size: the scaling is checked too.
+        browser = Browser(devtools_port, 1600, 1000)
+        browser.before_every_page(TONE_LOG)
+        browser.before_every_page(NO_STORAGE)
+        browser.before_every_page(KEY_LOG)
+        page = Page(browser, url)
+        load_ms = page.load()
+        check_menu(page)
+        shots = os.environ.get('TWF_FIGURES_DIR', os.path.dirname(os.path.abspath(site)))
+        scale = check_heading_pixels(browser, os.path.join(shots, 'twf-menu.png'))
+        print('menu stands after %.0f ms; heading strip in VGA colours at scale %d' % (load_ms, scale))
+        check_browser_keys_are_the_pages(page)
+        print("F1, F5, Backspace, Tab and the like are the page's, not the browser's")
+        check_delay_after_reload(page)
+        print('delay .07 kept over a reload')
+        check_editor_and_back(page)
+        print('menu choice 3 opened the editor; leaving it brought the game back')
+        play_to_first_plan(page)
+        check_plan_tones(page)
+        print('level 1 played to its first plan, its tones sounded')
+        check_saved_run_is_watched(page, downloads)
+        print('a run saved from the page was watched to its end in step')
+        check_watching_by_address(page)
+        print('?replay=URL watched a kept recording to its end in step')
+        check_introduction(page)
+        print('the introduction started from the page, stood still while the page was hidden, '
+              'and the game came back')
+        check_refused_storage(page)
+        print('refused storage: a write says the disk is full')
+        if want_figures:
+            figures(page, browser, page.load())
+    except (Failure, PageError, websocket.WebSocketException) as failure:
+        print('web page: %s' % failure, file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+        if browser is not None:
+            browser.close()
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(downloads, ignore_errors=True)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
