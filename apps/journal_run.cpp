@@ -47,6 +47,9 @@ bool journalRequested(const CommandLine &line) {
 
 int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::function<void()> &body,
                   const JournalHooks &hooks, const DisplayRunner &display) {
+  // programMain has checked already; the page's own line comes here unchecked.
+  if (std::string problem = journalUsageProblem(line); !problem.empty())
+    return reportUsageError(info, problem);
   std::string message;
   if (line.has("--record")) {
     if (!journal::startRecording(line.value("--record"), info.name, TWF_VERSION, message)) {
@@ -61,7 +64,7 @@ int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::f
   journal::ReplayOptions options;
   options.paced = !line.has("--check");
   options.version = TWF_VERSION;
-  if (line.has("--speed")) readSpeed(line.value("--speed"), options.speed);
+  if (line.has("--speed")) readSpeed(line.value("--speed"), options.speed);  // checked above
   if (!journal::startReplay(line.value("--replay"), info.name, options, message)) {
     std::fprintf(stderr, "%s: %s\n", info.name.c_str(), message.c_str());
     return 1;

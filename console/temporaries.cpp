@@ -37,8 +37,10 @@ void hold(const std::string &path, SlotKind kind) {
   }
 }
 
-// A directory of plain files, emptied and removed with system calls alone.
+// A directory of plain files, emptied and removed with system calls alone
+// (where the system lets them be listed so; elsewhere only an empty one).
 void removeDirectory(const char *path) {
+#if defined(__linux__)
   int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
     alignas(8) char buffer[4096];
@@ -56,6 +58,7 @@ void removeDirectory(const char *path) {
     }
     ::close(fd);
   }
+#endif
   ::rmdir(path);
 }
 

@@ -91,7 +91,7 @@ TEST(KilledSave, AFileWrittenInPlaceIsOldOrStartsWithTheWholeNewText) {
       becomePlayer,
       [&] {
         dir.write("high", OLD);
-        ::chown(dir.file("high").c_str(), OTHER, OTHER);
+        ASSERT_EQ(::chown(dir.file("high").c_str(), OTHER, OTHER), 0);
         ::chmod(dir.file("high").c_str(), 0666);
       },
       [&](int) {
