@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/journal/journal.h"
+#include "console/journal/journal_format.h"
 
 #ifndef TWF_VERSION
 #define TWF_VERSION "0"
@@ -20,6 +21,18 @@ bool readSpeed(const std::string &text, double &speed) {
   char *end = nullptr;
   speed = std::strtod(text.c_str(), &end);
   return !text.empty() && end == text.c_str() + text.size() && speed > 0 && speed <= 1e6;
+}
+
+// A program's report lines, names from the recording among them, fit for
+// the terminal.
+void printLines(const std::string &text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::printf("%s\n", journal::printable(text.substr(pos, end - pos)).c_str());
+    pos = end + 1;
+  }
 }
 
 }  // namespace
@@ -58,6 +71,11 @@ int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::f
     }
     int status = display([&] { journal::recordRun(body); });
     journal::stop();
+    if (!journal::recordingProblem().empty()) {
+      std::fprintf(stderr, "%s: the recording %s is incomplete: %s\n", info.name.c_str(),
+                   journal::printable(line.value("--record")).c_str(), journal::recordingProblem().c_str());
+      return status == 0 ? 1 : status;
+    }
     return status;
   }
 
@@ -79,8 +97,9 @@ int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::f
   console::headless::reset();
   journal::ReplayOutcome outcome;
   console::headless::run([&] { outcome = journal::replayRun(body); });
-  std::printf("%s", hooks.summary ? hooks.summary().c_str() : "");
-  if (!journal::handedOverTo().empty()) std::printf("handed over to %s\n", journal::handedOverTo().c_str());
+  printLines(hooks.summary ? hooks.summary() : "");
+  if (!journal::handedOverTo().empty())
+    std::printf("handed over to %s\n", journal::printable(journal::handedOverTo()).c_str());
   std::printf("screen %08x\n", journal::screenChecksum());
   std::fprintf(outcome.inStep ? stdout : stderr, "%s\n", outcome.message.c_str());
   return outcome.inStep ? 0 : 1;

@@ -45,6 +45,10 @@ class Backend {
   virtual void stopTone() = 0;
   virtual void bell() = 0;
   virtual bool monochrome() = 0;
+  // A short line about the program's state (a replay paused), shown
+  // outside the 80x25 screen: in the window's or the terminal's title, and
+  // below the screen where the terminal is larger; "" takes it away.
+  virtual void showStatus(const std::string &status) { (void)status; }
   // Restore the terminal; print what must stay readable.
   virtual void shutdown(const ScreenModel &model, const std::string &report) = 0;
 };

@@ -19,6 +19,7 @@ inline constexpr int BLINK_BIT = 16;
 
 // Console error numbers (the classic BASIC run-time numbers).
 inline constexpr int ERR_ILLEGAL_FUNCTION_CALL = 5;
+inline constexpr int ERR_OUT_OF_MEMORY = 7;
 inline constexpr int ERR_BAD_FILE_NUMBER = 52;
 inline constexpr int ERR_FILE_NOT_FOUND = 53;
 inline constexpr int ERR_FILE_ALREADY_OPEN = 55;
@@ -101,9 +102,9 @@ int readBiosByte(int segment, int offset);
 // Files: one open at a time. Names are relative to the file root (the
 // current directory unless the program or a test set another); reads may
 // fall back to the shipped files (console/file_places.h).
-// A file larger than this, or not a plain file, is refused with error 75:
-// the programs' own files are a few kilobytes.
-inline constexpr std::size_t MAX_INPUT_BYTES = 1 << 20;
+// A file longer than no program's file is refused with ERR_OUT_OF_MEMORY,
+// anything but a plain file (a device, a pipe) with ERR_PATH_FILE_ACCESS.
+inline constexpr long long MAX_INPUT_BYTES = 1024 * 1024;
 void openInput(const std::string &name);
 void openOutput(const std::string &name);  // replaces the file on closeFile()
 std::string readField();

@@ -91,11 +91,18 @@ void afterEmptyPoll(ConsoleState &s) {
 }
 
 std::string errorName(int number) {
-  static const std::map<int, std::string> names = {
-      {5, "Illegal function call"},   {52, "Bad file name or number"}, {53, "File not found"},
-      {55, "File already open"},      {57, "Device I/O error"},        {61, "Disk full"},
-      {62, "Input past end of file"}, {64, "Bad file name"},           {70, "Permission denied"},
-      {75, "Path/File access error"}, {76, "Path not found"}};
+  static const std::map<int, std::string> names = {{5, "Illegal function call"},
+                                                   {7, "Out of memory"},
+                                                   {52, "Bad file name or number"},
+                                                   {53, "File not found"},
+                                                   {55, "File already open"},
+                                                   {57, "Device I/O error"},
+                                                   {61, "Disk full"},
+                                                   {62, "Input past end of file"},
+                                                   {64, "Bad file name"},
+                                                   {70, "Permission denied"},
+                                                   {75, "Path/File access error"},
+                                                   {76, "Path not found"}};
   auto it = names.find(number);
   return it == names.end() ? "Unprintable error" : it->second;
 }

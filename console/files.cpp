@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/file_places.h"
@@ -45,18 +46,16 @@ void openInput(const std::string &name) {
   std::string path = pathForReading(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) raiseError(errorFromErrno(errno, false), name);
-  // Only plain files, of a size the programs' files come nowhere near: a
-  // device or a huge file must not fill the memory.
-  if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(MAX_INPUT_BYTES))
-    raiseError(ERR_PATH_FILE_ACCESS, name);
+  if (!S_ISREG(st.st_mode)) raiseError(ERR_PATH_FILE_ACCESS, name);
+  if (st.st_size > MAX_INPUT_BYTES) raiseError(ERR_OUT_OF_MEMORY, name);
   std::ifstream in(path, std::ios::binary);
   if (!in) raiseError(errorFromErrno(errno, false), name);
   std::string data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[8192];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     data.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (data.size() > MAX_INPUT_BYTES) raiseError(ERR_PATH_FILE_ACCESS, name);  // it grew meanwhile
+    if (static_cast<long long>(data.size()) > MAX_INPUT_BYTES)
+      raiseError(ERR_OUT_OF_MEMORY, name);  // it grew
   }
   if (in.bad()) raiseError(ERR_DEVICE_IO, name);
   ConsoleState &s = state();

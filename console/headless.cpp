@@ -29,6 +29,7 @@ struct HeadlessState {
   std::vector<ToneRecord> tones;
   int bells = 0;
   long readsWithoutTime = 0;
+  std::vector<std::string> statuses;
 };
 
 HeadlessState &hs() {
@@ -81,6 +82,7 @@ class HeadlessBackend final : public Backend {
   void stopTone() override {}
   void bell() override { ++hs().bells; }
   bool monochrome() override { return hs().mono; }
+  void showStatus(const std::string &status) override { hs().statuses.push_back(status); }
   void shutdown(const ScreenModel &, const std::string &) override {}
 };
 
@@ -126,6 +128,7 @@ bool keysPending() { return !hs().scheduled.empty(); }
 const std::vector<ToneRecord> &tones() { return hs().tones; }
 void clearTones() { hs().tones.clear(); }
 int bellCount() { return hs().bells; }
+const std::vector<std::string> &statusesShown() { return hs().statuses; }
 
 RunResult run(const std::function<void()> &body) {
   RunResult result;

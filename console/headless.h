@@ -56,6 +56,8 @@ bool keysPending();  // scheduled keys not yet delivered
 const std::vector<ToneRecord> &tones();
 void clearTones();
 int bellCount();
+// Every status line shown outside the screen, in order ("" took it away).
+const std::vector<std::string> &statusesShown();
 
 // Runs a program body (a main's code) to its end; ProgramEnded becomes the
 // result, an uncaught ConsoleError becomes the console's own report.

@@ -13,7 +13,10 @@
 namespace {
 
 constexpr double IDLE_SECONDS = 600;
-constexpr long long INPUT_LIMIT = 200000;
+// Past the most inputs a replay takes before the time must go on (a
+// million), so that recordings which ask for more are reached; each run
+// stays under a second.
+constexpr long long INPUT_LIMIT = 3'000'000;
 
 }  // namespace
 

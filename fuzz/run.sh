@@ -13,6 +13,8 @@ targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(level_play level_edit high delay errors_doc numbers journal)
 fi
+# Inputs up to 4 KB; recordings are longer (a kept one is 10-17 KB).
+declare -A max_len=([journal]=32768)
 findings="$build/fuzz-findings"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,7 +29,7 @@ for target in "${targets[@]}"; do
   fi
   mkdir -p "$work/$target" "$findings/$target"
   cp "$here/corpus/$target/"* "$work/$target/"
-  "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096 \
+  "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len="${max_len[$target]:-4096}" \
     -print_final_stats=1 -artifact_prefix="$findings/$target/" \
     "$work/$target" >"$findings/$target.log" 2>&1 &
   pids+=($!)

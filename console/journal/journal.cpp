@@ -1,6 +1,9 @@
 #include "console/journal/journal.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +17,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 
 #include "console/backend.h"
 #include "console/console.h"
@@ -35,31 +37,75 @@ namespace {
 
 // ---- recording -------------------------------------------------------------------
 
+// Gives up the recording, keeping what reached the disk; the program is
+// told why when it ends.
+void giveUpRecording(const std::string &why) {
+  JournalState &s = js();
+  if (s.problem.empty()) s.problem = why;
+  std::fclose(s.file);
+  s.file = nullptr;
+}
+
 void flushRecording() {
   JournalState &s = js();
   if (s.file == nullptr) return;
   s.writer.settle();
   std::string &text = s.writer.text();
-  bool ok = std::fwrite(text.data(), 1, text.size(), s.file) == text.size() && std::fflush(s.file) == 0;
-  text.clear();
-  if (!ok) {
-    // The run goes on; the recording keeps what reached the disk.
-    std::fclose(s.file);
-    s.file = nullptr;
+  if (s.written + static_cast<long long>(text.size()) > MAX_RECORDING_BYTES) {
+    text.clear();
+    giveUpRecording("it reached the longest a recording may be, " +
+                    std::to_string(MAX_RECORDING_BYTES / (1024 * 1024)) + " MiB");
+    return;
   }
+  errno = 0;
+  bool ok = std::fwrite(text.data(), 1, text.size(), s.file) == text.size() && std::fflush(s.file) == 0;
+  int error = errno != 0 ? errno : EIO;
+  s.written += static_cast<long long>(text.size());
+  text.clear();
+  // The run goes on; the recording keeps what reached the disk.
+  if (!ok) giveUpRecording(std::string("it could not be written: ") + std::strerror(error));
 }
+
+// A key or a clock step: the time has gone on.
+void timeMarked() {
+  JournalState &s = js();
+  s.lastTimeMark = backend().now();
+  s.sinceTimeMark = 0;
+}
+
+// Writes a time mark when a long run of inputs has gone on for a clock step
+// or more since the last key, clock step or mark, so that a replay can tell
+// a long run that took its time from one that did not.
+void markTime() {
+  JournalState &s = js();
+  if (++s.sinceTimeMark < MARK_AFTER_INPUTS || s.sinceTimeMark % TIME_CHECK_EVERY != 0) return;
+  double now = backend().now();
+  double passed = now - s.lastTimeMark;
+  if (passed >= 0 && passed < 1 / CLOCK_STEPS_PER_SECOND) return;
+  timeMarked();
+  Event mark;
+  mark.kind = Kind::Mark;
+  mark.ms = std::max(0LL, std::llround(sinceOrigin(now) * 1000.0) - s.keyMs);
+  s.writer.add(mark);
+}
+
+// Text waiting to be written beyond this goes to the disk.
+constexpr std::size_t FLUSH_BYTES = 64 * 1024;
 
 void add(const Event &event) {
   JournalState &s = js();
   if (!s.originSet) {
     s.originSet = true;
     s.origin = backend().now();
+    s.lastTimeMark = s.origin;
     Event origin;
     origin.kind = Kind::Origin;
     origin.seed = s.origin;
     s.writer.add(origin);
   }
+  if (countable(event.kind)) markTime();
   s.writer.add(event);
+  if (s.writer.text().size() >= FLUSH_BYTES) flushRecording();
 }
 
 Event make(Kind kind) {
@@ -121,13 +167,13 @@ bool startRecording(const std::string &path, const std::string &program, const s
   JournalState &s = js();
   s.file = std::fopen(path.c_str(), "wb");
   if (s.file == nullptr) {
-    message = "cannot write the recording " + path + ": " + std::strerror(errno);
+    message = "cannot write the recording " + printable(path) + ": " + std::strerror(errno);
     return false;
   }
   s.writer.text() = headerLine({FORMAT_VERSION, program, version});
   flushRecording();
   if (s.file == nullptr) {
-    message = "cannot write the recording " + path;
+    message = "cannot write the recording " + printable(path) + ": " + s.problem;
     return false;
   }
   s.mode = Mode::Record;
@@ -145,7 +191,7 @@ bool startReplayFromText(std::string text, const std::string &program, const Rep
     return false;
   }
   if (header.program != program) {
-    message = "a recording of " + header.program + ", not of " + program;
+    message = "a recording of " + printable(header.program) + ", not of " + program;
     s.reader.reset();
     return false;
   }
@@ -157,17 +203,67 @@ bool startReplayFromText(std::string text, const std::string &program, const Rep
   return true;
 }
 
-bool startReplay(const std::string &path, const std::string &program, const ReplayOptions &options,
-                 std::string &message) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    message = "cannot read the recording " + path + ": " + std::strerror(errno);
+namespace {
+
+// Reads up to limit bytes of fd onto text; false on a read error.
+bool readOnto(int fd, std::string &text, std::size_t limit) {
+  char buffer[65536];
+  while (text.size() < limit) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string tooLong(const std::string &path) {
+  return printable(path) + ": longer than a recording may be (" +
+         std::to_string(MAX_RECORDING_BYTES / (1024 * 1024)) + " MiB)";
+}
+
+// The bytes of a recording file; false with a message when it is none:
+// the first line is looked at before the rest is read, and the size is
+// bounded, so that a huge file or a device costs nothing.
+bool readRecording(const std::string &path, std::string &text, std::string &message) {
+  // Not blocking: a named pipe with no writer is refused, not waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    message = "cannot read the recording " + printable(path) + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!startReplayFromText(bytes.str(), program, options, message)) {
-    message = path + ": " + message;
+  struct stat st {};
+  bool ok = false;
+  Header header;
+  std::size_t bodyAt = 0;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    message = printable(path) + ": not a recording (not a regular file)";
+  } else if (!readOnto(fd, text, MAX_HEADER_BYTES)) {
+    message = "cannot read the recording " + printable(path) + ": " + std::strerror(errno);
+  } else if (!readHeaderLine(text, header, message, bodyAt)) {
+    message = printable(path) + ": " + message;
+  } else if (st.st_size > MAX_RECORDING_BYTES) {
+    message = tooLong(path);
+  } else if (!readOnto(fd, text, static_cast<std::size_t>(MAX_RECORDING_BYTES) + 1)) {
+    message = "cannot read the recording " + printable(path) + ": " + std::strerror(errno);
+  } else if (static_cast<long long>(text.size()) > MAX_RECORDING_BYTES) {
+    message = tooLong(path);  // it grew while read
+  } else {
+    ok = true;
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool startReplay(const std::string &path, const std::string &program, const ReplayOptions &options,
+                 std::string &message) {
+  std::string text;
+  if (!readRecording(path, text, message)) return false;
+  if (!startReplayFromText(std::move(text), program, options, message)) {
+    message = printable(path) + ": " + message;
     return false;
   }
   return true;
@@ -260,13 +356,15 @@ ReplayOutcome replayRun(const std::function<void()> &body) {
 void stop() {
   JournalState &s = js();
   flushRecording();
-  if (s.file != nullptr) std::fclose(s.file);
+  if (s.file != nullptr && std::fclose(s.file) != 0 && s.problem.empty())
+    s.problem = std::string("it could not be written: ") + std::strerror(errno);
   s.file = nullptr;
   s.mode = Mode::Off;
   removeScratch();
 }
 
 bool recording() { return js().mode == Mode::Record; }
+const std::string &recordingProblem() { return js().problem; }
 bool replaying() { return js().mode == Mode::Replay; }
 void setObserver(std::function<void(bool)> observer) { js().observer = std::move(observer); }
 const std::vector<std::string> &filesRead() { return js().filesRead; }
@@ -308,6 +406,7 @@ std::string pollKey() {
     long long ms = std::llround(sinceOrigin(backend().now()) * 1000.0);
     e.ms = std::max(0LL, ms - s.keyMs);
     s.keyMs += e.ms;
+    timeMarked();
     e.sum = screenChecksum();
     add(e);
     flushRecording();
@@ -353,6 +452,7 @@ double clockSeconds() {
       Event e = make(Kind::Clock);
       e.number = step - (s.haveClock ? s.clockStep : 0);
       add(e);
+      timeMarked();
     }
     s.haveClock = true;
     s.clockStep = step;
@@ -441,7 +541,7 @@ void openInput(const std::string &name) {
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << e.data;
-    if (!out) throw ReplayStop{1, "replay: cannot write the scratch copy " + path};
+    if (!out) throw ReplayStop{1, "replay: cannot write the scratch copy " + printable(path)};
   }
   runOnScratch([&] { console::openInput(path); });
 }

@@ -51,6 +51,9 @@ void stop();
 
 bool recording();
 bool replaying();
+// Why the last recording is incomplete (it could not be written, or grew
+// too long), or "" when it is whole.
+const std::string &recordingProblem();
 
 // Called with every input a replay serves, before the program sees it
 // (for a program to watch its own state, e.g. the score; keyRead tells a

@@ -1,15 +1,17 @@
 #include "console/journal/journal_format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace console::journal {
-namespace {
-
 bool countable(Kind kind) {
   return kind == Kind::SameClock || kind == Kind::EmptyPoll || kind == Kind::Flush || kind == Kind::Random;
 }
+
+namespace {
 
 char letterOf(Kind kind) {
   switch (kind) {
@@ -51,6 +53,8 @@ const char *kindName(Kind kind) {
       return "a key flush";
     case Kind::Random:
       return "a random number";
+    case Kind::Mark:
+      return "a time mark";
     case Kind::Seed:
       return "a random seed";
     case Kind::OuterSeed:
@@ -76,6 +80,71 @@ const char *kindName(Kind kind) {
 std::string headerLine(const Header &header) {
   return std::string(MAGIC) + " " + std::to_string(header.format) + " " + header.program + " " +
          header.version + "\n";
+}
+
+namespace {
+
+// The fields of a first line, split at spaces (a line end's '\r' too).
+std::vector<std::string> fieldsOf(const std::string &line) {
+  std::vector<std::string> fields;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    std::size_t end = line.find_first_of(" \t\r", pos);
+    if (end == std::string::npos) end = line.size();
+    if (end > pos) fields.push_back(line.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return fields;
+}
+
+bool allDigits(const std::string &text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+bool readHeaderLine(const std::string &text, Header &header, std::string &message, std::size_t &bodyAt) {
+  // Longer names than these are no program's.
+  constexpr std::size_t LONGEST_NAME = 31;
+  constexpr std::size_t LONGEST_FORMAT = 9;  // fits an int
+  std::size_t end = text.find('\n');
+  std::vector<std::string> fields = fieldsOf(text.substr(0, std::min(end, MAX_HEADER_BYTES)));
+  if (fields.size() < 4 || text.rfind(std::string(MAGIC) + " ", 0) != 0 || !allDigits(fields[1]) ||
+      fields[2].size() > LONGEST_NAME || fields[3].size() > LONGEST_NAME) {
+    message = "not a Tarnwickfell recording (its first line is not \"TWFJ <format> <program> <version>\")";
+    return false;
+  }
+  const std::string &format = fields[1];
+  header = Header{format.size() > LONGEST_FORMAT ? -1 : std::stoi(format), fields[2], fields[3]};
+  if (header.format != FORMAT_VERSION) {
+    // The digits as written: a number too large for an int is shown, not wrapped.
+    std::size_t lead = std::min(format.find_first_not_of('0'), format.size() - 1);
+    message = "recording of format " + format.substr(lead) + " (by " + printable(header.program) + " " +
+              printable(header.version) + "); this program reads format " + std::to_string(FORMAT_VERSION);
+    return false;
+  }
+  if (end == std::string::npos || end >= MAX_HEADER_BYTES) {
+    message = "the recording ends inside its first line";
+    return false;
+  }
+  bodyAt = end + 1;
+  return true;
+}
+
+std::string printable(const std::string &text) {
+  std::string out;
+  for (char ch : text) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte < 0x7f && ch != '\\') {
+      out += ch;
+      continue;
+    }
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+    out += hex;
+  }
+  return out;
 }
 
 // ---- writing -------------------------------------------------------------------
@@ -111,6 +180,9 @@ void Writer::add(const Event &e) {
       text_ += "\nk" + std::to_string(e.number) + "@" + std::to_string(e.ms) + "#" + sum + "\n";
       break;
     }
+    case Kind::Mark:
+      text_ += "m" + std::to_string(e.ms);
+      break;
     case Kind::Seed:
     case Kind::OuterSeed:
       text_ += (e.kind == Kind::Seed ? "S" : "s") + realText(e.seed) + ";";
@@ -151,27 +223,9 @@ void Reader::damaged(const std::string &what) const { throw Damage{tokenAt_, wha
 void Reader::cutOff(const std::string &what) const { throw Damage{tokenAt_, what, true}; }
 
 bool Reader::readHeader(Header &header, std::string &message) {
-  std::size_t end = text_.find('\n');
-  std::string line =
-      text_.substr(0, end == std::string::npos ? std::min<std::size_t>(text_.size(), 80) : end);
-  char program[32] = "", version[32] = "";
-  int format = 0;
-  if (line.rfind(std::string(MAGIC) + " ", 0) != 0 ||
-      std::sscanf(line.c_str() + 5, "%d %31s %31s", &format, program, version) != 3) {
-    message = "not a Tarnwickfell recording (its first line is not \"TWFJ <format> <program> <version>\")";
-    return false;
-  }
-  header = Header{format, program, version};
-  if (format != FORMAT_VERSION) {
-    message = "recording of format " + std::to_string(format) + " (by " + header.program + " " +
-              header.version + "); this program reads format " + std::to_string(FORMAT_VERSION);
-    return false;
-  }
-  if (end == std::string::npos) {
-    message = "the recording ends inside its first line";
-    return false;
-  }
-  pos_ = end + 1;
+  std::size_t bodyAt = 0;
+  if (!readHeaderLine(text_, header, message, bodyAt)) return false;
+  pos_ = bodyAt;
   return true;
 }
 
@@ -267,7 +321,7 @@ bool Reader::next(Event &e) {
       e.number = number(false, 0, 511);
       if (e.number < 0) damaged("a negative key code");
       expect('@', "after a key");
-      e.ms = number(false, 0, 1'000'000'000'000);
+      e.ms = number(false, 0, MAX_KEY_MS);
       if (e.ms < 0) damaged("a key before the one before it");
       expect('#', "after a key's time");
       if (text_.size() - pos_ < 8) cutOff("the text ends inside a screen checksum");
@@ -279,6 +333,11 @@ bool Reader::next(Event &e) {
       pos_ += 8;
       break;
     }
+    case 'm':
+      e.kind = Kind::Mark;
+      e.ms = number(false, 0, MAX_KEY_MS);
+      if (e.ms < 0) damaged("a time mark before the key before it");
+      break;
     case 'S':
     case 's':
       e.kind = letter == 'S' ? Kind::Seed : Kind::OuterSeed;

@@ -9,6 +9,8 @@
 //                                 (no number: one step; the first from 0)
 //   =5  .120  f2  r3              5 equal readings, 120 empty polls,
 //                                 2 flushes, 3 random draws (no number: 1)
+//   m1500                         the time went on during long runs: ms
+//                                 since the previous key (no input)
 //   k27@1500#1a2b3c4d             key (byte, or 256 + scan code), ms since
 //                                 the previous key, checksum of the screen
 //   S43200.0549;  s1;             seed given by the program, seed set from
@@ -32,6 +34,10 @@ inline constexpr const char *MAGIC = "TWFJ";
 inline constexpr long long MAX_RUN = 10'000'000;
 // Longest file or name stored.
 inline constexpr long long MAX_BYTES = 16 * 1024 * 1024;
+// Longest time between two keys stored.
+inline constexpr long long MAX_KEY_MS = 1'000'000'000'000;
+// Longest first line; a longer one is no recording's.
+inline constexpr std::size_t MAX_HEADER_BYTES = 128;
 
 enum class Kind {
   Origin,
@@ -41,6 +47,7 @@ enum class Kind {
   Key,
   Flush,
   Random,
+  Mark,
   Seed,
   OuterSeed,
   Bios,
@@ -52,6 +59,9 @@ enum class Kind {
   End
 };
 
+// Whether a kind is stored as runs with a count.
+bool countable(Kind kind);
+
 // What a kind is called in messages ("a key", "a clock reading").
 const char *kindName(Kind kind);
 
@@ -59,7 +69,7 @@ struct Event {
   Kind kind = Kind::End;
   long long count = 1;    // runs
   long long number = 0;   // clock delta, key code, exit status, BIOS value
-  long long ms = 0;       // key: ms since the previous key
+  long long ms = 0;       // key, mark: ms since the previous key
   std::uint32_t sum = 0;  // key: screen checksum
   double seed = 0;        // seeds, origin
   int segment = 0;        // BIOS
@@ -78,6 +88,14 @@ struct Header {
 
 // "TWFJ 1 twfgame 1.1\n"
 std::string headerLine(const Header &header);
+// Reads and checks the header at the start of text; false with a message
+// when the text is no recording or one of another format. bodyAt: where
+// the events begin.
+bool readHeaderLine(const std::string &text, Header &header, std::string &message, std::size_t &bodyAt);
+
+// Text from a file, fit to print on a terminal: bytes outside printable
+// ASCII, and the backslash, as \xHH.
+std::string printable(const std::string &text);
 
 // Appends events to text, joining runs of the same countable kind.
 class Writer {

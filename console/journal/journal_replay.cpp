@@ -1,10 +1,14 @@
 // The replaying half of the journal: the console's answers from a
 // recording, the pace of a watched replay and its scratch copy.
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 
@@ -18,7 +22,11 @@ namespace {
 
 constexpr double PRESENT_EVERY = 1.0 / 30.0;
 constexpr double PAUSE_POLL = 0.05;
+// A watched replay reads the viewer's keys at least this often (in inputs
+// served), however long the stretch between two moments it waits for.
+constexpr long long VIEWER_EVERY = 4096;
 const std::string KEY_ESC = "\x1b";
+const std::string PAUSED = "replay paused: any key goes on, Esc leaves";
 
 std::string where() {
   const JournalState &s = js();
@@ -37,6 +45,17 @@ void present() {
   js().lastPresent = SteadyClock::now();
 }
 
+// Where the scratch directory goes: TMPDIR when set, else /tmp.
+std::string scratchParent() {
+  const char *tmpdir = std::getenv("TMPDIR");
+  bool set = tmpdir != nullptr && *tmpdir != '\0';
+  std::string dir = set ? tmpdir : "/tmp";
+  struct stat st {};
+  if (dir[0] == '/' && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+  throw ReplayStop{1, "replay: no place for the scratch copy: " + (set ? "TMPDIR=" : std::string()) +
+                          printable(dir) + " is not an absolute path to a directory"};
+}
+
 [[noreturn]] void leave() {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", js().seconds);
@@ -44,20 +63,23 @@ void present() {
 }
 
 // The viewer's keys: Esc leaves, any other key pauses until the next key.
+// The pause shows outside the recorded screen, which stays as it was.
 void watchViewer() {
   std::deque<std::string> keys;
   backend().fetchKeys(keys);
   if (keys.empty()) return;
   if (std::find(keys.begin(), keys.end(), KEY_ESC) != keys.end()) leave();
   auto pausedAt = SteadyClock::now();
+  backend().showStatus(PAUSED);
   for (;;) {
     present();
     backend().idle(PAUSE_POLL);
     keys.clear();
     backend().fetchKeys(keys);
-    if (std::find(keys.begin(), keys.end(), KEY_ESC) != keys.end()) leave();
     if (!keys.empty()) break;
   }
+  backend().showStatus("");
+  if (std::find(keys.begin(), keys.end(), KEY_ESC) != keys.end()) leave();
   js().pausedSeconds += steadySeconds(pausedAt);
 }
 
@@ -67,8 +89,8 @@ void watchViewer() {
   const JournalState &s = js();
   std::string versions;
   if (!s.options.version.empty() && s.options.version != s.recordedVersion)
-    versions =
-        " (recorded by " + s.program + " " + s.recordedVersion + ", this is " + s.options.version + ")";
+    versions = " (recorded by " + s.program + " " + printable(s.recordedVersion) + ", this is " +
+               s.options.version + ")";
   throw ReplayStop{1, "replay out of step " + where() + ": " + what + versions};
 }
 
@@ -110,6 +132,17 @@ void load(const char *asked) {
       applySeed(e.seed);
       continue;
     }
+    if (e.kind == Kind::Mark) {
+      s.sinceTimeMark = 0;
+      paceTo(static_cast<double>(s.keyMs + e.ms) / 1000.0);
+      continue;
+    }
+    // A real run makes only so many inputs before the time goes on: more
+    // would keep the replay busy for far longer than the run took.
+    if (s.sinceTimeMark + e.count > MAX_INPUTS_PER_STEP)
+      throw ReplayStop{1, "the recording is damaged " + where() + ": more than " +
+                              std::to_string(MAX_INPUTS_PER_STEP) +
+                              " inputs before the time goes on, more than a run makes"};
     s.left = e.count;
     return;
   }
@@ -125,6 +158,14 @@ const Event &take(std::initializer_list<Kind> kinds, const char *asked) {
               kindName(s.current.kind));
   }
   --s.left;
+  const Event &e = s.current;
+  ++s.sinceTimeMark;
+  if (e.kind == Kind::Key || (e.kind == Kind::Clock && e.number != 0)) s.sinceTimeMark = 0;
+  if (s.options.paced && ++s.sinceViewer >= VIEWER_EVERY) {
+    s.sinceViewer = 0;
+    watchViewer();
+    if (steadySeconds(s.lastPresent) >= PRESENT_EVERY) present();
+  }
   if (s.options.inputLimit > 0 && ++s.served > s.options.inputLimit)
     throw ReplayStop{1, "replay stopped after " + std::to_string(s.options.inputLimit) + " inputs"};
   if (s.options.inputLimit == 0) ++s.served;
@@ -134,7 +175,8 @@ const Event &take(std::initializer_list<Kind> kinds, const char *asked) {
 
 void checkName(const Event &e, const std::string &name, const char *what) {
   if (e.name != name)
-    outOfStep(std::string("the program ") + what + " \"" + name + "\", the recording \"" + e.name + "\"");
+    outOfStep(std::string("the program ") + what + " \"" + printable(name) + "\", the recording \"" +
+              printable(e.name) + "\"");
 }
 
 // Waits until the recorded moment has come round at the replay's speed.
@@ -172,8 +214,13 @@ void removeScratch() {
 std::string scratchPath(const std::string &name) {
   JournalState &s = js();
   if (s.scratch.empty()) {
-    std::string base = std::filesystem::temp_directory_path().string() + "/twfreplay.XXXXXX";
-    if (::mkdtemp(base.data()) == nullptr) throw ReplayStop{1, "replay: cannot make a scratch directory"};
+    const std::string parent = scratchParent();
+    std::string base = parent + "/twfreplay.XXXXXX";
+    if (::mkdtemp(base.data()) == nullptr) {
+      const int error = errno;
+      throw ReplayStop{
+          1, "replay: cannot make a scratch directory in " + printable(parent) + ": " + std::strerror(error)};
+    }
     s.scratch = base;
     holdTemporaryDirectory(base);
   }
@@ -183,7 +230,7 @@ std::string scratchPath(const std::string &name) {
 }
 
 [[noreturn]] void scratchFailed(const ConsoleError &e) {
-  throw ReplayStop{1, std::string("replay: the scratch copy failed: ") + e.what()};
+  throw ReplayStop{1, "replay: the scratch copy failed: " + printable(e.what())};
 }
 
 }  // namespace console::journal::detail

@@ -16,6 +16,17 @@
 namespace console::journal::detail {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
+// A run of this many inputs or more in which the time goes on a clock step
+// or more is cut by a time mark; the recording looks at the time every
+// TIME_CHECK_EVERY inputs of such a run.
+constexpr long long MARK_AFTER_INPUTS = 10'000;
+constexpr long long TIME_CHECK_EVERY = 64;
+// More inputs than a program makes in one clock step (a busy loop makes some
+// 200,000 on a fast machine); a replay refuses more between two time marks.
+constexpr long long MAX_INPUTS_PER_STEP = 1'000'000;
+// Longest recording a replay reads, and where a recording stops growing:
+// some days of play.
+constexpr long long MAX_RECORDING_BYTES = 64LL * 1024 * 1024;
 
 enum class Mode { Off, Record, Replay };
 using SteadyClock = std::chrono::steady_clock;
@@ -34,6 +45,10 @@ struct JournalState {
   // Recording.
   std::FILE *file = nullptr;
   Writer writer;
+  long long written = 0;    // bytes in the file
+  std::string problem;      // why the recording is incomplete, or ""
+  double lastTimeMark = 0;  // raw console time of the last time mark
+  int sinceTimeCheck = 0;
   // Replay.
   std::unique_ptr<Reader> reader;
   Event current;
@@ -43,7 +58,9 @@ struct JournalState {
   std::string recordedVersion;
   std::string scratch;
   long long served = 0;
-  double seconds = 0;  // of the recorded run, replayed so far
+  long long sinceTimeMark = 0;  // inputs recorded or served
+  long long sinceViewer = 0;    // inputs served since the viewer's keys were read
+  double seconds = 0;           // of the recorded run, replayed so far
   std::vector<std::string> filesRead;
   std::string handedOver;
   std::function<void(bool)> observer;

@@ -158,7 +158,7 @@ class TerminalBackend final : public Backend {
     pending.clear();
     inputEnded = false;
     askToGrow();
-    setRestoreSequence(restoreSequence() + sizeRestoreSequence());
+    updateRestoreSequence();
     clear();
     return true;
   }
@@ -167,7 +167,7 @@ class TerminalBackend final : public Backend {
   void handOverSize() {
     if (originalSize) ::setenv(SIZE_VARIABLE, sizeText(*originalSize).c_str(), 1);
     originalSize.reset();
-    if (active) setRestoreSequence(restoreSequence());
+    if (active) updateRestoreSequence();
   }
 
   double now() override { return programSecondsSinceMidnight(stillSeconds); }
@@ -226,7 +226,15 @@ class TerminalBackend final : public Backend {
   }
   bool monochrome() override { return colors == Colors::None; }
 
+  void showStatus(const std::string &text) override {
+    if (!active || text == statusText) return;
+    statusText = text;
+    setTitle(text);
+    draw();
+  }
+
   void shutdown(const ScreenModel &model, const std::string &report) override {
+    if (active && titleSaved) setTitle("");
     if (active) {
       std::string size = sizeRestoreSequence();
       setRestoreSequence("");
@@ -330,8 +338,43 @@ class TerminalBackend final : public Backend {
       }
     }
     shadowValid = true;
+    drawStatusLine();
     placeCursor(lastModel);
     refresh();
+  }
+
+  // Below the screen, where the terminal has a row to spare.
+  void drawStatusLine() {
+    if (LINES <= SCREEN_ROWS) return;
+    move(SCREEN_ROWS, 0);
+    clrtoeol();
+    if (!statusText.empty()) {
+      attr_set(A_REVERSE, 0, nullptr);
+      mvaddnstr(SCREEN_ROWS, 0, statusText.c_str(), COLS);
+      attr_set(A_NORMAL, 0, nullptr);
+    }
+  }
+
+  // The terminal's title: its own status-line strings where the terminal
+  // description has them, else the xterm ones that most terminals take. The
+  // title it had is saved on its stack first and put back for "".
+  void setTitle(const std::string &text) {
+    const char *to = tigetstr("tsl");
+    const char *from = tigetstr("fsl");
+    bool own = tigetflag("hs") > 0 && to != nullptr && to != reinterpret_cast<char *>(-1) &&
+               from != nullptr && from != reinterpret_cast<char *>(-1);
+    std::string bytes;
+    if (!titleSaved) bytes += "\x1b[22;0t";
+    titleSaved = !text.empty();
+    if (text.empty()) {
+      bytes += "\x1b[23;0t";
+    } else {
+      bytes += own ? std::string(to) + text + from : "\x1b]2;" + text + "\x07";
+    }
+    std::fflush(stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+    updateRestoreSequence();
   }
 
   void drawCell(int row, int col, const Drawn &drawn) {
@@ -530,11 +573,17 @@ class TerminalBackend final : public Backend {
     return sizeSequence(*originalSize);
   }
 
+  // What a signal sends to put the terminal back: its modes, the size the
+  // run asked for undone, the title the pause changed.
+  void updateRestoreSequence() {
+    setRestoreSequence(restoreSequence() + sizeRestoreSequence() + (titleSaved ? "\x1b[23;0t" : ""));
+  }
+
   // Seconds on a steady clock that stops while the program stands still.
   double programSeconds() const { return steadySeconds() - stillSeconds; }
 
   void resized() {
-    setRestoreSequence(restoreSequence() + sizeRestoreSequence());
+    updateRestoreSequence();
     shadowValid = false;
     sizeMessageShown = false;
     clear();
@@ -571,6 +620,8 @@ class TerminalBackend final : public Backend {
   bool standingStill = false;
   std::optional<TerminalSize> originalSize;  // before the run asked it to grow
   double stillSeconds = 0.0;                 // how long the program has stood still
+  std::string statusText;                    // shown outside the screen
+  bool titleSaved = false;                   // the terminal's own title is on its stack
 };
 
 TerminalBackend &instance() {

@@ -76,6 +76,7 @@ class WindowBackend final : public Backend {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
+    ownTitle = title;
     WindowPlace where = place ? *place : defaultPlace();
     window = SDL_CreateWindow(title.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               place ? where.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), where.width,
@@ -154,6 +155,11 @@ class WindowBackend final : public Backend {
   void stopTone() override { audio::stopTone(); }
   void bell() override { audio::playAlert(); }
   bool monochrome() override { return false; }
+  void showStatus(const std::string &status) override {
+    if (window == nullptr) return;
+    std::string text = status.empty() ? ownTitle : ownTitle + " - " + status;
+    SDL_SetWindowTitle(window, text.c_str());
+  }
 
   void shutdown(const ScreenModel &, const std::string &report) override {
     close();
@@ -289,6 +295,7 @@ class WindowBackend final : public Backend {
   }
 
   SDL_Window *window = nullptr;
+  std::string ownTitle;  // the program's, given at opening
   SurfaceDrawing drawing;
   ControllerInput controllers;
   bool controllersStarted = false;
@@ -326,6 +333,11 @@ void setPhaseClock(std::function<double()> clock) { instance().setClock(std::mov
 
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height) {
   return readSurfacePixels(instance().sdlWindow(), width, height);
+}
+
+std::string windowTitle() {
+  SDL_Window *window = instance().sdlWindow();
+  return window == nullptr ? "" : SDL_GetWindowTitle(window);
 }
 
 }  // namespace console::window

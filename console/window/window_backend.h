@@ -39,4 +39,7 @@ void setPhaseClock(std::function<double()> clock);
 // (0xRRGGBB, rows top to bottom).
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height);
 
+// For tests: the window's title now.
+std::string windowTitle();
+
 }  // namespace console::window

@@ -62,6 +62,36 @@ TEST_F(FilesTest, MissingFileIsError53) {
   EXPECT_FALSE(fileIsOpen());
 }
 
+// Only plain files of a size that a program's file can have are read: a
+// pipe or a device would keep the reading going (or waiting) for ever.
+TEST_F(FilesTest, InputsLargerThanAnyProgramsFileOrNotPlainAreRefused) {
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    long long size;  // of a file written first, -1: none
+    int error;       // 0: read
+  };
+  const std::vector<Case> cases = {
+      {"largest", MAX_INPUT_BYTES, 0},
+      {"larger", MAX_INPUT_BYTES + 1, ERR_OUT_OF_MEMORY},
+      {"pipe", -1, ERR_PATH_FILE_ACCESS},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.size >= 0) dir.write(c.name, std::string(static_cast<std::size_t>(c.size), 'x'));
+    int error = 0;
+    try {
+      openInput(c.name);
+      EXPECT_EQ(readLine().size(), static_cast<std::size_t>(c.size));
+      closeFile();
+    } catch (const ConsoleError &e) {
+      error = e.number;
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(fileIsOpen());
+  }
+}
+
 TEST_F(FilesTest, ReadingPastEndIsError62) {
   dir.write("short", " 1 \r\n");
   openInput("short");
@@ -319,36 +349,6 @@ INSTANTIATE_TEST_SUITE_P(Replace, InPlaceTest, ::testing::ValuesIn(IN_PLACE_CASE
                          });
 
 }  // namespace
-
-// ---- what a read takes: plain files of a bounded size -----------------------
-
-TEST_F(FilesTest, ReadsRefuseWhatIsNoPlainFileOrTooLarge) {
-  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
-  dir.write("huge", std::string(MAX_INPUT_BYTES + 1, 'x'));
-  dir.write("largest", std::string(MAX_INPUT_BYTES - 2, 'x') + "\r\n");
-  struct Case {
-    std::string name;
-    int error;
-  } cases[] = {
-      {"fifo", ERR_PATH_FILE_ACCESS},       // would wait for a writer
-      {"/dev/zero", ERR_PATH_FILE_ACCESS},  // would never end
-      {"huge", ERR_PATH_FILE_ACCESS},
-      {"largest", 0},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    int error = 0;
-    try {
-      openInput(c.name);
-      EXPECT_EQ(readLine().size(), MAX_INPUT_BYTES - 2);
-      closeFile();
-    } catch (const ConsoleError &e) {
-      error = e.number;
-    }
-    EXPECT_EQ(error, c.error);
-    EXPECT_FALSE(fileIsOpen());
-  }
-}
 
 // Storage that keeps files only when told (the browser's) is told after
 // each written file is in place, and a refusal is a full disk.

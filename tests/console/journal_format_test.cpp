@@ -46,6 +46,9 @@ TEST(JournalFormat, EveryKindReadsBackAsWritten) {
   Event seed = event(Kind::Seed);
   seed.seed = 43200.054945054945;  // not a short decimal: must round-trip exactly
   written.push_back(seed);
+  Event mark = event(Kind::Mark);
+  mark.ms = 1500;
+  written.push_back(mark);
   Event outer = event(Kind::OuterSeed);
   outer.seed = 7;
   written.push_back(outer);
@@ -133,6 +136,8 @@ TEST(JournalFormat, DamageIsFoundWhereItIsAndCutOffTextsAreToldApart) {
       {"S12.5", 0, true},                             // seed without its end
       {"Sabc;", 0, false},
       {"b64,16", 0, true},
+      {"t.m", 2, true},  // a time mark without its time
+      {"m-5", 0, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.body);
@@ -165,15 +170,38 @@ TEST(JournalFormat, HeadersOfOtherFormatsAndOtherFilesAreRefused) {
       {"\x05\r\n" + std::string(79, ' '), "not a Tarnwickfell recording"},
       {"", "not a Tarnwickfell recording"},
       {"TWFJ 1 twfgame 1.0.0", "ends inside its first line"},
+      // Too large for an int: shown as written, not wrapped round.
+      {"TWFJ 99999999999999999999 twfgame 1\nQ0", "format 99999999999999999999 (by twfgame 1)"},
+      {"TWFJ -1 twfgame 1\n", "not a Tarnwickfell recording"},
+      {"TWFJ 1x twfgame 1\n", "not a Tarnwickfell recording"},
+      {"TWFJ 1 twfgame 1" + std::string(200, ' ') + "\n", "ends inside its first line"},
+      // Names from the file come out escaped.
+      {"TWFJ 7 tw\x1b[2Jfg \x9b"
+       "31m\n",
+       "(by tw\\x1b[2Jfg \\x9b31m)"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(printable(c.text));
     Reader reader(c.text);
     Header header;
     std::string message;
     EXPECT_FALSE(reader.readHeader(header, message));
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
+}
+
+TEST(JournalFormat, PrintableTextEscapesAllButPrintableAscii) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"level1.pic", "level1.pic"},
+      {"a\x1b]0;title\x07"
+       "b",
+       "a\\x1b]0;title\\x07b"},
+      {"line\nend\r", "line\\x0aend\\x0d"},
+      {"back\\slash", "back\\x5cslash"},  // else "\\x1b" in a name would pass for an escape
+      {"\xc3\xa9\x7f", "\\xc3\\xa9\\x7f"},
+      {std::string("\0", 1), "\\x00"},
+  };
+  for (const auto &[text, shown] : cases) EXPECT_EQ(printable(text), shown);
 }
 
 }  // namespace

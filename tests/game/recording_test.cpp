@@ -6,6 +6,8 @@
 // message that says where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/journal/journal.h"
+#include "console/journal/journal_format.h"
 #include "game/flow/run_state.h"
 #include "tests/game/flow_fixture.h"
 #include "tests/support/game_harness.h"
@@ -25,6 +28,10 @@ namespace {
 
 namespace hl = console::headless;
 namespace journal = console::journal;
+using journal::Event;
+using journal::Header;
+using journal::Kind;
+using journal::Reader;
 
 constexpr int BLINK = 128;
 const std::string NAME_PROMPT = "Please enter your name";
@@ -130,7 +137,8 @@ class RecordingTest : public GameTest {
   }
 
   // Replays text in a fresh console whose directory holds nothing.
-  journal::ReplayOutcome replay(const std::string &text, std::vector<std::string> *screensAtKeys = nullptr) {
+  journal::ReplayOutcome replay(const std::string &text, std::vector<std::string> *screensAtKeys = nullptr,
+                                const journal::ReplayOptions &options = {}) {
     TempDir empty;
     resetGame(empty);
     journal::setObserver([screensAtKeys](bool keyRead) {
@@ -138,7 +146,7 @@ class RecordingTest : public GameTest {
     });
     std::string message;
     journal::ReplayOutcome outcome;
-    if (!journal::startReplayFromText(text, "twfgame", {}, message)) return {false, 1, message};
+    if (!journal::startReplayFromText(text, "twfgame", options, message)) return {false, 1, message};
     hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
     EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
     return outcome;
@@ -191,6 +199,8 @@ TEST_F(RecordingTest, AChangedRecordingStopsWhereItGoesOutOfStep) {
   otherKey.replace(firstKey, menuKey.size(), "\nk52@");  // "4": the high scores, not the level dialog
   std::string otherSeed = text;
   otherSeed.insert(seed + 1, "1");
+  std::string escapedName = text;
+  escapedName.replace(escapedName.find("I10:errors.doc"), 14, "I10:er\x1b[1A\x1b[2K");
   std::string sum = text;
   std::size_t hash = sum.find('#', firstKey) + 1;
   sum[hash] = sum[hash] == '0' ? '1' : '0';
@@ -205,12 +215,184 @@ TEST_F(RecordingTest, AChangedRecordingStopsWhereItGoesOutOfStep) {
       {"another format", "TWFJ 2 twfgame 9\n" + text.substr(text.find('\n') + 1), "format 2"},
       {"another program", "TWFJ 1 twfmake 1\n" + text.substr(text.find('\n') + 1), "recording of twfmake"},
       {"no recording at all", "level1.pic\n", "not a Tarnwickfell recording"},
+      {"a name that moves the cursor", escapedName, "the recording \"er\\x1b[1A\\x1b[2K\""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     journal::ReplayOutcome outcome = replay(c.text);
     EXPECT_FALSE(outcome.inStep);
     EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
+    EXPECT_EQ(outcome.message.find('\x1b'), std::string::npos) << outcome.message;
+  }
+}
+
+// Inputs that a recording says came with no time passing: a real run makes
+// only so many before the clock moves on or a time mark is written, and a
+// replay refuses more before serving them.
+TEST_F(RecordingTest, InputsWithoutTimeGoingOnAreBounded) {
+  Script script;
+  const std::string text = recordRun(script);
+  const std::size_t firstKey = text.find("\nk49@");  // at the main menu, which polls till a key comes
+  const std::size_t clock = text.find("t786240");
+  ASSERT_NE(firstKey, std::string::npos);
+  ASSERT_NE(clock, std::string::npos);
+  auto beforeKey = [&](const std::string &tokens) {
+    return text.substr(0, firstKey) + tokens + text.substr(firstKey);
+  };
+  std::string equalReadings;
+  for (int i = 0; i < 100; ++i) equalReadings += "=10000000";
+  struct Case {
+    const char *what;
+    std::string text;
+    bool inStep;
+  };
+  const std::vector<Case> cases = {
+      {"polls a clock step can hold", beforeKey(".900000"), true},
+      {"two such stretches with a time mark between", beforeKey(".900000m5.900000"), true},
+      {"two such stretches with nothing between", beforeKey(".900000.900000"), false},
+      {"one run longer than a step", beforeKey(".1000001"), false},
+      {"a hundred long runs of equal readings",
+       text.substr(0, clock + 7) + equalReadings + text.substr(clock + 7), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    journal::ReplayOutcome outcome = replay(c.text);
+    EXPECT_EQ(outcome.inStep, c.inStep) << outcome.message;
+    if (!c.inStep) {
+      EXPECT_NE(outcome.message.find("more than 1000000 inputs before the time goes on"), std::string::npos)
+          << outcome.message;
+      EXPECT_LT(journal::inputsServed(), 1'000'000 + 5000);
+    }
+  }
+}
+
+// A run of inputs that takes its time (the menu waiting for a key) gets
+// time marks as it goes, so that its replay can tell it from one that asks
+// for work without time going on.
+TEST_F(RecordingTest, AWaitAtTheMenuIsMarkedAsTheTimeGoesOn) {
+  const std::string path = dir.file("wait.twfr");
+  std::string message;
+  ASSERT_TRUE(journal::startRecording(path, "twfgame", "test", message)) << message;
+  hl::scheduleKey("5", 43400.0);
+  hl::scheduleKey("y", 43401.0);
+  hl::RunResult result = hl::run([] { journal::recordRun([] { startGame(); }); });
+  ASSERT_EQ(result.exitStatus, 0) << result.report << hl::screenDump();
+  journal::stop();
+  const std::string text = dir.read("wait.twfr");
+  Reader reader(text);
+  Header header;
+  ASSERT_TRUE(reader.readHeader(header, message)) << message;
+  std::vector<long long> marks;  // ms into the run
+  long long keyMs = 0;
+  for (Event e; reader.next(e);) {
+    if (e.kind == Kind::Key) keyMs += e.ms;
+    if (e.kind == Kind::Mark) marks.push_back(keyMs + e.ms);
+  }
+  // 200 s of polls, 5 ms of rest each: a mark after every 10,000 or so.
+  EXPECT_GE(marks.size(), 3u) << text.substr(text.size() - 300);
+  EXPECT_LE(marks.size(), 4u) << text.substr(text.size() - 300);
+  EXPECT_TRUE(std::is_sorted(marks.begin(), marks.end()));
+  journal::ReplayOutcome outcome = replay(text);
+  EXPECT_TRUE(outcome.inStep) << outcome.message << "\n" << text.substr(text.size() - 300);
+}
+
+// A viewer's keys are read while a long stretch of polls is replayed, not
+// only when the replay next waits for a recorded moment.
+class WatchedReplayTest : public RecordingTest {
+ protected:
+  // The recording with a stretch of polls at the main menu, watched with
+  // keys from viewerKey.
+  journal::ReplayOutcome watch(const std::function<std::string()> &viewerKey) {
+    Script script;
+    std::string text = recordRun(script);
+    const std::size_t firstKey = text.find("\nk49@");
+    EXPECT_NE(firstKey, std::string::npos);
+    text.insert(firstKey, ".900000");
+    journal::ReplayOptions options;
+    options.paced = true;
+    options.speed = 1e6;  // no waits for the recorded moments
+    TempDir empty;
+    resetGame(empty);
+    hl::setKeySource(viewerKey);
+    std::string message;
+    journal::ReplayOutcome outcome;
+    if (!journal::startReplayFromText(text, "twfgame", options, message)) return {false, 1, message};
+    hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
+    return outcome;
+  }
+};
+
+TEST_F(WatchedReplayTest, EscLeavesInTheMiddleOfAStretchOfPolls) {
+  journal::ReplayOutcome outcome =
+      watch([] { return journal::inputsServed() > 1000 ? std::string(KEY_ESC) : std::string(); });
+  EXPECT_FALSE(outcome.inStep);
+  EXPECT_NE(outcome.message.find("left with Esc"), std::string::npos) << outcome.message;
+  EXPECT_LT(journal::inputsServed(), 1000 + 2 * 4096);
+}
+
+// The pause shows in the backend's status line, outside the recorded
+// screen, and is taken away when the replay goes on.
+TEST_F(WatchedReplayTest, APauseShowsOutsideTheScreenAndGoesAwayOnTheNextKey) {
+  std::vector<std::string> screens;
+  journal::ReplayOutcome outcome = watch([&screens] {
+    if (journal::inputsServed() <= 1000 || screens.size() == 2) return std::string();
+    screens.push_back(hl::screenDump());
+    return std::string("p");  // the first pauses, the second goes on
+  });
+  EXPECT_TRUE(outcome.inStep) << outcome.message;
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(screens[1], screens[0]);
+  EXPECT_EQ(hl::statusesShown(),
+            (std::vector<std::string>{"replay paused: any key goes on, Esc leaves", ""}));
+}
+
+// TMPDIR set for a scope, as it was before afterwards.
+class TmpdirSet {
+ public:
+  explicit TmpdirSet(const std::string &value) {
+    const char *old = std::getenv("TMPDIR");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv("TMPDIR", value.c_str(), 1);
+  }
+  ~TmpdirSet() {
+    if (had_) {
+      ::setenv("TMPDIR", old_.c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  TmpdirSet(const TmpdirSet &) = delete;
+  TmpdirSet &operator=(const TmpdirSet &) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+// The scratch copy goes under TMPDIR; one that is no directory stops the
+// replay with a message instead of an exception.
+TEST_F(RecordingTest, AnUnusableTmpdirStopsTheReplayWithAMessage) {
+  Script script;
+  const std::string text = recordRun(script);
+  dir.write("plain", "not a directory");
+  for (const std::string &tmpdir :
+       {std::string("/nonexistent"), std::string("relative"), dir.file("plain")}) {
+    SCOPED_TRACE(tmpdir);
+    TempDir empty;
+    resetGame(empty);
+    std::string message;
+    ASSERT_TRUE(journal::startReplayFromText(text, "twfgame", {}, message)) << message;
+    journal::ReplayOutcome outcome;
+    {
+      TmpdirSet set(tmpdir);
+      hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
+    }
+    EXPECT_FALSE(outcome.inStep);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_NE(outcome.message.find("TMPDIR=" + tmpdir + " is not an absolute path to a directory"),
+              std::string::npos)
+        << outcome.message;
   }
 }
 

@@ -20,6 +20,7 @@ class ForwardingBackend : public console::Backend {
   void stopTone() override { inner().stopTone(); }
   void bell() override { inner().bell(); }
   bool monochrome() override { return inner().monochrome(); }
+  void showStatus(const std::string &status) override { inner().showStatus(status); }
   void shutdown(const console::ScreenModel &model, const std::string &report) override {
     inner().shutdown(model, report);
   }

@@ -52,6 +52,11 @@ void drain(int &fd, std::string &into) {
   rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
   if (options.ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
+  if (options.fileSizeLimit > 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit size{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+  }
   ::setenv("TERM", options.term.c_str(), 1);
   ::unsetenv("NO_COLOR");
   ::unsetenv("COLORTERM");

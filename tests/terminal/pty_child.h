@@ -22,6 +22,9 @@ struct PtyOptions {
   int cols = 80;
   Input input = Input::Terminal;
   bool ignoreHangUp = false;  // as under nohup
+  // Files longer than this cannot be written (0: no limit), with SIGXFSZ
+  // ignored so that the write fails instead of ending the program.
+  long long fileSizeLimit = 0;
   // For a program started by path: its working directory, and whether it
   // runs without the super-user's right to write where modes forbid it.
   std::string directory;

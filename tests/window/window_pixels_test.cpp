@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "console/backend.h"
 #include "console/console.h"
 #include "console/raster/text_raster.h"
 #include "console/raster/vga_font.h"
+#include "console/window/window_backend.h"
 #include "tests/window/window_session.h"
 
 using console::raster::FONT_HEIGHT;
@@ -202,6 +204,19 @@ TEST(WindowPhases, BlinkAndCursorFollowTheVgaFrameCounts) {
   EXPECT_NEAR(console::raster::nextPhaseChange(0.2, true, false), 0.2283, 0.0001);
   EXPECT_NEAR(console::raster::nextPhaseChange(0.2, true, true), 0.2283, 0.0001);
   EXPECT_NEAR(console::raster::nextPhaseChange(0.05, true, true), 0.1141, 0.0001);
+}
+
+// A status (a replay paused) goes into the title, never onto the picture,
+// and taking it away gives the program's own title back.
+TEST_F(WindowPixels, AStatusShowsInTheTitleAndLeavesThePicture) {
+  put(1, 1, "A", 7, 0);
+  console::backend().showStatus("replay paused");
+  EXPECT_EQ(console::window::windowTitle(), "test - replay paused");
+  window.showAt(BLINK_ON_CURSOR_OFF);
+  expectGlyph(1, 1, 'A', LIGHT_GREY, BLACK);
+  expectFilled(25, 80, BLACK);
+  console::backend().showStatus("");
+  EXPECT_EQ(console::window::windowTitle(), "test");
 }
 
 }  // namespace
