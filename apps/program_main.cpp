@@ -44,10 +44,11 @@ int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::ve
   DisplayRunner display = [&](const std::function<void()> &run) {
     return inWindow ? console::window::runInWindow(run, info.name) : console::terminal::runInTerminal(run);
   };
-  if (journal != nullptr && journalRequested(line))
-    return runJournalled(
-        line, info, [&] { body(line); }, *journal, display);
-  return display([&] { body(line); });
+  int status = journal != nullptr && journalRequested(line)
+                   ? runJournalled(
+                         line, info, [&] { body(line); }, *journal, display)
+                   : display([&] { body(line); });
+  return inWindow ? console::window::endLikeAHangUp(status) : status;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The game as a player meets it, measured in a pseudo-terminal on the real
 // twfgame: key presses lost in play, the cost of an idle main menu and of
-// play, the time from a key to the screen, a held arrow, and the pace at
-// delay 0 (here also on the headless console). Run by hand; it takes about
-// three minutes and prints one table.
+// play (enemies roaming, enemies on a ladder), the time from a key to the screen, a held arrow, and the pace
+// at delay 0 (here also on the headless console). Run by hand; it takes about three minutes and prints one
+// table.
 //
 //   play_pty_bench [path/to/twfgame [lost|menu|play|key|held|zero]]
 #include <dirent.h>
@@ -100,6 +100,23 @@ LevelPicture roamingLevel() {
   return p;
 }
 
+// The player and a plan walled in at the left; the two wanderers roam a
+// narrow room with a tall ladder, the chaser is walled in.
+LevelPicture ladderLevel() {
+  LevelPicture p;
+  for (int c = 2; c <= 79; ++c) p.set(23, c, "═");
+  p.wallBox(5, 35, 23, 45);
+  for (int r = 6; r <= 22; ++r) p.set(r, 39, "├"), p.set(r, 40, "─"), p.set(r, 41, "┤");
+  p.set(22, 37, "2");
+  p.set(22, 43, "3");
+  p.wallBox(3, 64, 5, 66);
+  p.set(4, 65, "1");
+  p.wallBox(19, 6, 23, 14);
+  p.set(22, 9, "#");
+  p.set(22, 11, "■");
+  return p;
+}
+
 // A scratch directory holding the data files, "delay" and level 1.
 struct GameDir {
   TempDir dir;
@@ -128,6 +145,8 @@ std::string playerAt(int col) { return "║" + std::string(static_cast<std::size
 std::unique_ptr<PtyChild> startGame(const std::string &program, const GameDir &game) {
   twf::test::PtyOptions options;
   options.directory = game.dir.path();
+  // Its files (the level above all) come from the scratch directory.
+  options.env.emplace_back("TARNWICKFELL_DIR", game.dir.path());
   auto child = std::make_unique<PtyChild>(program, options);
   if (!child->waitForScreen(MENU_PROMPT))
     std::fprintf(stderr, "no menu:\n%s\n", child->screen().text().c_str());
@@ -223,17 +242,18 @@ void idleMenu(const std::string &program) {
                 (b.wakeUps - a.wakeUps) / 10.0));
 }
 
-void roamingPlay(const std::string &program) {
-  GameDir game(roamingLevel(), " .05");
+// Play for 10 s with nobody pressing a key.
+void playFor10Seconds(const std::string &program, const LevelPicture &level, const std::string &what) {
+  GameDir game(level, " .05");
   auto child = startGame(program, game);
-  if (!enterPlay(*child)) return report("play with three enemies roaming", "could not start play");
+  if (!enterPlay(*child)) return report("play, " + what, "could not start play");
   child->settle(1.0);
   ProcessFigures a = processFigures(child->pid());
   std::size_t bytes = child->output().size();
   child->settle(10.0);
   ProcessFigures b = processFigures(child->pid());
   bool playing = child->screen().contains("Score :") && !child->screen().contains("G a m e");
-  report("play at .05, three enemies roaming, 10 s: processor, output",
+  report("play at .05, " + what + ", 10 s: processor, output",
          format("%.2f%% of a core, %.0f bytes/s", (b.cpuSeconds - a.cpuSeconds) * 10.0,
                 static_cast<double>(child->output().size() - bytes) / 10.0) +
              (playing ? "" : " (play ended early)"));
@@ -397,7 +417,10 @@ int main(int argc, char **argv) {
   if (part("lost"))
     for (const char *delay : {" .05", " .1", " .01"}) lostPresses(program, delay);
   if (part("menu")) idleMenu(program);
-  if (part("play")) roamingPlay(program);
+  if (part("play")) {
+    playFor10Seconds(program, roamingLevel(), "three enemies roaming");
+    playFor10Seconds(program, ladderLevel(), "two enemies on a ladder");
+  }
   if (part("key")) keyToScreen(program);
   if (part("held")) heldArrow(program);
   if (part("zero")) {

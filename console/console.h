@@ -164,6 +164,8 @@ long roundHalfEven(double value);
 std::string cp437(const std::string &utf8);
 std::string utf8FromCp437(const std::string &cp437Text);
 char32_t unicodeOfCp437(std::uint8_t code);
+// Appends a character of the basic plane as UTF-8 (others append nothing).
+void appendUtf8(std::string &out, char32_t c);
 
 // Key strings.
 inline std::string extendedKey(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }

@@ -31,22 +31,22 @@ constexpr std::array<char32_t, 256> CP437 = {
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+}  // namespace
+
+char32_t unicodeOfCp437(std::uint8_t code) { return CP437[code]; }
+
 void appendUtf8(std::string &out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
-
-char32_t unicodeOfCp437(std::uint8_t code) { return CP437[code]; }
 
 std::string utf8FromCp437(const std::string &cp437Text) {
   std::string out;

@@ -73,9 +73,21 @@ void rasterize(const ScreenModel &model, Phases phases, std::vector<std::uint8_t
 
 Placement placeRaster(int outputWidth, int outputHeight) {
   Placement p;
-  p.scale = std::max(1, std::min(outputWidth / RASTER_WIDTH, outputHeight / RASTER_HEIGHT));
-  p.x = (outputWidth - p.width()) / 2;
-  p.y = (outputHeight - p.height()) / 2;
+  if (outputWidth <= 0 || outputHeight <= 0) return p;
+  if (outputWidth >= RASTER_WIDTH && outputHeight >= RASTER_HEIGHT) {
+    int scale = std::min(outputWidth / RASTER_WIDTH, outputHeight / RASTER_HEIGHT);
+    p.width = RASTER_WIDTH * scale;
+    p.height = RASTER_HEIGHT * scale;
+  } else if (static_cast<long long>(outputWidth) * RASTER_HEIGHT <=
+             static_cast<long long>(outputHeight) * RASTER_WIDTH) {
+    p.width = outputWidth;
+    p.height = std::max(1, outputWidth * RASTER_HEIGHT / RASTER_WIDTH);
+  } else {
+    p.height = outputHeight;
+    p.width = std::max(1, outputHeight * RASTER_WIDTH / RASTER_HEIGHT);
+  }
+  p.x = (outputWidth - p.width) / 2;
+  p.y = (outputHeight - p.height) / 2;
   return p;
 }
 

@@ -58,13 +58,29 @@ CellLook lookOf(const ScreenModel &model, Phases phases, int row, int col);  // 
 void rasterizeCell(const CellLook &look, int row, int col, std::vector<std::uint8_t> &pixels);
 
 // Where the 720x400 picture goes in an output of this size: the largest
-// whole multiple that fits (at least 1), centred, the rest black.
+// whole multiple that fits, centred, the rest black. An output smaller than
+// the picture (a window manager may ignore the window's minimum size) gets
+// it shrunk to fit, its shape kept.
 struct Placement {
-  int x = 0;
+  int x = 0;  // the picture's rectangle in the output
   int y = 0;
-  int scale = 1;
-  int width() const { return RASTER_WIDTH * scale; }
-  int height() const { return RASTER_HEIGHT * scale; }
+  int width = 0;
+  int height = 0;
+  // The first output column (row) of the picture that shows raster column
+  // (row) at or after this one; RASTER_WIDTH (RASTER_HEIGHT) gives the end.
+  int columnOf(int rasterX) const { return scaledUp(rasterX, width, RASTER_WIDTH); }
+  int rowOf(int rasterY) const { return scaledUp(rasterY, height, RASTER_HEIGHT); }
+  // The raster column (row) that a column (row) of the picture shows.
+  int rasterColumn(int column) const { return scaledDown(column, width, RASTER_WIDTH); }
+  int rasterRow(int row) const { return scaledDown(row, height, RASTER_HEIGHT); }
+
+ private:
+  static int scaledUp(int n, int size, int whole) {
+    return static_cast<int>((static_cast<long long>(n) * size + whole - 1) / whole);
+  }
+  static int scaledDown(int n, int size, int whole) {
+    return static_cast<int>(static_cast<long long>(n) * whole / size);
+  }
 };
 Placement placeRaster(int outputWidth, int outputHeight);
 

@@ -48,20 +48,6 @@ void defineSequence(const char *sequence, int scanCode, int &nextOwnCode) {
   }
 }
 
-void appendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  // Characters beyond the basic plane have no code page 437 form.
-}
-
 std::string typedCharacter(wint_t value) {
   switch (value) {
     case '\r':

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -76,6 +77,15 @@ struct Drawn {
   Cell cell;
   bool hidden = false;  // a blinking cell in its off phase
   bool operator==(const Drawn &) const = default;
+};
+using DrawnRow = std::array<Drawn, SCREEN_COLS>;
+
+// A cell as curses is given it.
+struct Rendered {
+  wchar_t ch = L' ';
+  attr_t attributes = A_NORMAL;
+  int pair = 0;
+  bool operator==(const Rendered &) const = default;
 };
 
 // What endwin would send, for the signal handler to send instead (padding
@@ -147,6 +157,8 @@ class TerminalBackend final : public Backend {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     intrflush(stdscr, FALSE);
+    // An update is sent whole even while keys wait (see draw).
+    typeahead(-1);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     setUpColors();
@@ -305,7 +317,7 @@ class TerminalBackend final : public Backend {
   // With eight colours the bright forms are bold. Pairs run from 1 with
   // room for all 64 when the terminal has them; with only 63 usable,
   // black on black gives up its pair (drawn as light grey on black, see
-  // drawCell).
+  // renderOf).
   int ansi8Pair(int fg, int bg) const {
     int index = (fg & 7) + 8 * bg;
     return COLOR_PAIRS > 64 ? index + 1 : index;
@@ -326,16 +338,34 @@ class TerminalBackend final : public Backend {
     bool hiddenPhase = blinkHiddenAt(steadySeconds());
     shownPhase = hiddenPhase;
     blinkingCells = 0;
+    // Curses takes a row whose old look turns up in another row of the same
+    // update for a moved line, and scrolls a region to move it (no option
+    // turns that off: idlok covers only line insertion). Rows of a ladder or
+    // a floor look alike, so an enemy's step would cost a scroll and a
+    // repainted row. A row that would pair up so with another changed row
+    // goes in an update of its own; unchanged rows can never pair up (their
+    // look is then in both the old and the new screen).
+    batch.clear();
     for (int r = 0; r < SCREEN_ROWS; ++r) {
+      DrawnRow want;
       for (int c = 0; c < SCREEN_COLS; ++c) {
         const Cell &cell = lastModel.cells[r][c];
         bool blinking = cell.fg >= BLINK_BIT;
         if (blinking) ++blinkingCells;
-        Drawn want{cell, blinking && hiddenPhase};
-        if (shadowValid && shadow[r][c] == want) continue;
-        drawCell(r, c, want);
-        shadow[r][c] = want;
+        want[static_cast<std::size_t>(c)] = Drawn{cell, blinking && hiddenPhase};
       }
+      DrawnRow &had = shadow[r];
+      if (shadowValid && want == had) continue;
+      if (shadowValid && pairsWithBatch(want, had)) {
+        refresh();
+        batch.clear();
+      }
+      for (int c = 0; c < SCREEN_COLS; ++c) {
+        auto i = static_cast<std::size_t>(c);
+        if (!shadowValid || !(had[i] == want[i])) putCell(r, c, renderOf(want[i]));
+      }
+      batch.push_back(Changed{had, r});
+      had = want;
     }
     shadowValid = true;
     drawStatusLine();
@@ -377,12 +407,14 @@ class TerminalBackend final : public Backend {
     updateRestoreSequence();
   }
 
-  void drawCell(int row, int col, const Drawn &drawn) {
+  // What curses is given for a cell: cells that differ here may still look
+  // the same to it (a monochrome screen, eight colours).
+  Rendered renderOf(const Drawn &drawn) const {
     const Cell &cell = drawn.cell;
     int fg = cell.fg & 15;
     int bg = cell.bg & 7;
-    wchar_t text[2] = {L' ', L'\0'};
-    if (cell.ch != 0 && !drawn.hidden) text[0] = static_cast<wchar_t>(unicodeOfCp437(cell.ch));
+    wchar_t ch = L' ';
+    if (cell.ch != 0 && !drawn.hidden) ch = static_cast<wchar_t>(unicodeOfCp437(cell.ch));
     attr_t attributes = A_NORMAL;
     int pair = 0;
     switch (colors) {
@@ -398,21 +430,41 @@ class TerminalBackend final : public Backend {
           // Black on black without a pair of its own: blank, or dim grey
           // for dark grey text.
           pair = ansi8Pair(7, 0);
-          if (fg == 0) text[0] = L' ';
+          if (fg == 0) ch = L' ';
           attributes = fg == 8 ? A_DIM : A_NORMAL;
         }
         break;
       case Colors::None:
         // A monochrome screen: light backgrounds reverse, bright text is bold,
         // text in its background colour does not show.
-        if (fg == bg) text[0] = L' ';
+        if (fg == bg) ch = L' ';
         if (bg != 0) attributes |= A_REVERSE;
         if (fg >= 8) attributes |= A_BOLD;
         break;
     }
+    return Rendered{ch, attributes, pair};
+  }
+
+  static void putCell(int row, int col, const Rendered &look) {
+    wchar_t text[2] = {look.ch, L'\0'};
     cchar_t wide{};
-    setcchar(&wide, text, attributes, static_cast<short>(pair), nullptr);
+    setcchar(&wide, text, look.attributes, static_cast<short>(look.pair), nullptr);
     mvadd_wch(row, col, &wide);
+  }
+
+  bool looksAlike(const DrawnRow &a, const DrawnRow &b) const {
+    for (std::size_t c = 0; c < a.size(); ++c) {
+      if (!(renderOf(a[c]) == renderOf(b[c]))) return false;
+    }
+    return true;
+  }
+
+  // Whether a row changing from had to want, sent with the rows of the
+  // batch, could pass for a line moved between them.
+  bool pairsWithBatch(const DrawnRow &want, const DrawnRow &had) const {
+    return std::any_of(batch.begin(), batch.end(), [&](const Changed &other) {
+      return looksAlike(want, other.had) || looksAlike(had, shadow[other.row]);
+    });
   }
 
   void placeCursor(const ScreenModel &model) {
@@ -604,7 +656,13 @@ class TerminalBackend final : public Backend {
   SCREEN *terminalScreen = nullptr;
   bool active = false;
   Colors colors = Colors::None;
-  Drawn shadow[SCREEN_ROWS][SCREEN_COLS];
+  DrawnRow shadow[SCREEN_ROWS];
+  // The rows changed in the update being built, as they were before.
+  struct Changed {
+    DrawnRow had;
+    int row;
+  };
+  std::vector<Changed> batch;
   bool shadowValid = false;
   ScreenModel lastModel;
   bool haveModel = false;

@@ -68,6 +68,8 @@ Module.twf = (function () {
     if (canvas) canvas.focus();
   }
 
+  let ownTitle = null;
+
   // Where the program has recordings to watch put (it names the place).
   let watchPath = null;
 
@@ -200,6 +202,12 @@ Module.twf = (function () {
       const pointer = _malloc(size);
       stringToUTF8(text, pointer, size);
       return pointer;
+    },
+    // A word about the run beside the screen (a paused replay), in the
+    // page's title, as the window puts it in its own.
+    showStatus(text) {
+      if (ownTitle === null) ownTitle = document.title;
+      document.title = text ? ownTitle + ' - ' + text : ownTitle;
     },
     showReport(text) {
       const status = element('status');

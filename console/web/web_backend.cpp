@@ -27,6 +27,7 @@ EM_JS(void, twfPageToneStart, (double frequency, double seconds, double volume, 
 EM_JS(void, twfPageToneStop, (double ramp), { Module.twf.toneStop(ramp); });
 EM_JS(void, twfPageResting, (), { Module.twf.resting(); });
 EM_JS(void, twfPageShowReport, (const char *text), { Module.twf.showReport(UTF8ToString(text)); });
+EM_JS(void, twfPageShowStatus, (const char *text), { Module.twf.showStatus(UTF8ToString(text)); });
 EM_JS(void, twfPageOfferRecording, (const char *path, const char *program),
       { Module.twf.offerRecording(UTF8ToString(path), UTF8ToString(program)); });
 EM_JS(int, twfPageHidden, (), { return document.hidden ? 1 : 0; });
@@ -101,6 +102,7 @@ class WebBackend final : public Backend {
                      1);
   }
   bool monochrome() override { return false; }
+  void showStatus(const std::string &status) override { twfPageShowStatus(status.c_str()); }
 
   void shutdown(const ScreenModel &model, const std::string &report) override {
     stopTone();
@@ -296,7 +298,7 @@ EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) {
 }
 
 EMSCRIPTEN_KEEPALIVE int twf_scale(int width, int height) {
-  return console::raster::placeRaster(width, height).scale;
+  return std::max(1, console::raster::placeRaster(width, height).width / console::raster::RASTER_WIDTH);
 }
 
 }  // extern "C"

@@ -1,3 +1,5 @@
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -35,6 +37,16 @@ int runInWindow(const std::function<void()> &body, const std::string &title) {
   installBackend(nullptr);
   if (end.nextProgram.empty()) return end.exitStatus;
   return startNextProgram(end.nextProgram);
+}
+
+int endLikeAHangUp(int status) {
+  if (!windowWasClosed()) return status;
+  struct sigaction hangUp {};
+  if (::sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler == SIG_IGN) return status;
+  std::fflush(nullptr);
+  ::signal(SIGHUP, SIG_DFL);
+  ::raise(SIGHUP);
+  return status;
 }
 
 }  // namespace console::window

@@ -12,6 +12,17 @@ using namespace raster;
 void SurfaceDrawing::draw(SDL_Window *window, const ScreenModel &model, Phases phases, bool whole) {
   SDL_Surface *surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
+  bool everything = whole || surface != drawnOn || surface->w != drawnWidth || surface->h != drawnHeight;
+  std::vector<SDL_Rect> changed = paint(surface, model, phases, whole);
+  if (everything) {
+    SDL_UpdateWindowSurface(window);
+  } else if (!changed.empty()) {
+    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+  }
+}
+
+std::vector<SDL_Rect> SurfaceDrawing::paint(SDL_Surface *surface, const ScreenModel &model, Phases phases,
+                                            bool whole) {
   whole = whole || surface != drawnOn || surface->w != drawnWidth || surface->h != drawnHeight;
   drawnOn = surface;
   drawnWidth = surface->w;
@@ -25,7 +36,12 @@ void SurfaceDrawing::draw(SDL_Window *window, const ScreenModel &model, Phases p
   }
   std::vector<SDL_Rect> changed;
   SDL_LockSurface(surface);
-  if (whole) std::memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * surface->h);
+  if (whole) {
+    for (int y = 0; y < surface->h; ++y) {
+      std::memset(static_cast<Uint8 *>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch, 0,
+                  static_cast<std::size_t>(surface->w) * surface->format->BytesPerPixel);
+    }
+  }
   for (int r = 0; r < SCREEN_ROWS; ++r) {
     int first = -1;
     int last = -1;
@@ -38,34 +54,30 @@ void SurfaceDrawing::draw(SDL_Window *window, const ScreenModel &model, Phases p
       last = c;
     }
     if (first < 0) continue;
-    copyScaled(surface, at, first * FONT_WIDTH, r * FONT_HEIGHT, (last - first + 1) * FONT_WIDTH);
-    changed.push_back(SDL_Rect{at.x + first * FONT_WIDTH * at.scale, at.y + r * FONT_HEIGHT * at.scale,
-                               (last - first + 1) * FONT_WIDTH * at.scale, FONT_HEIGHT * at.scale});
+    SDL_Rect span =
+        copySpan(surface, at, first * FONT_WIDTH, r * FONT_HEIGHT, (last - first + 1) * FONT_WIDTH);
+    if (span.w > 0 && span.h > 0) changed.push_back(span);
   }
   SDL_UnlockSurface(surface);
-  if (whole) {
-    SDL_UpdateWindowSurface(window);
-  } else if (!changed.empty()) {
-    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
-  }
+  if (whole) return {SDL_Rect{0, 0, surface->w, surface->h}};
+  return changed;
 }
 
-// A span of one text row of the raster, each dot as a scale x scale block.
-void SurfaceDrawing::copyScaled(SDL_Surface *surface, const Placement &at, int x0, int y0, int width) {
+SDL_Rect SurfaceDrawing::copySpan(SDL_Surface *surface, const Placement &at, int x0, int y0, int width) {
   int bytes = surface->format->BytesPerPixel;
-  for (int y = y0; y < y0 + FONT_HEIGHT; ++y) {
-    const std::uint8_t *source = &pixels[static_cast<std::size_t>(y) * RASTER_WIDTH];
-    for (int repeat = 0; repeat < at.scale; ++repeat) {
-      Uint8 *line = static_cast<Uint8 *>(surface->pixels) +
-                    static_cast<std::ptrdiff_t>(at.y + y * at.scale + repeat) * surface->pitch;
-      for (int x = x0; x < x0 + width; ++x) {
-        Uint32 value = mapped[source[x]];
-        Uint8 *out = line + static_cast<std::ptrdiff_t>(at.x + x * at.scale) * bytes;
-        for (int k = 0; k < at.scale; ++k, out += bytes)
-          std::memcpy(out, &value, static_cast<std::size_t>(bytes));
-      }
+  SDL_Rect covered{at.x + at.columnOf(x0), at.y + at.rowOf(y0), at.columnOf(x0 + width) - at.columnOf(x0),
+                   at.rowOf(y0 + FONT_HEIGHT) - at.rowOf(y0)};
+  for (int row = covered.y - at.y; row < covered.y - at.y + covered.h; ++row) {
+    const std::uint8_t *source = &pixels[static_cast<std::size_t>(at.rasterRow(row)) * RASTER_WIDTH];
+    Uint8 *line =
+        static_cast<Uint8 *>(surface->pixels) + static_cast<std::ptrdiff_t>(at.y + row) * surface->pitch;
+    for (int column = covered.x - at.x; column < covered.x - at.x + covered.w; ++column) {
+      Uint32 value = mapped[source[at.rasterColumn(column)]];
+      std::memcpy(line + static_cast<std::ptrdiff_t>(at.x + column) * bytes, &value,
+                  static_cast<std::size_t>(bytes));
     }
   }
+  return covered;
 }
 
 std::vector<std::uint32_t> readSurfacePixels(SDL_Window *window, int &width, int &height) {

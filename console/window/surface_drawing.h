@@ -22,11 +22,16 @@ class SurfaceDrawing {
   // Brings the window up to the model shown in these phases; whole: paint
   // everything again (after an expose, a resize ...).
   void draw(SDL_Window *window, const ScreenModel &model, Phases phases, bool whole);
+  // The same into any surface, of any size; the rectangles it changed (the
+  // whole surface when it painted everything).
+  std::vector<SDL_Rect> paint(SDL_Surface *surface, const ScreenModel &model, Phases phases, bool whole);
   // The window is gone: the next draw paints everything.
   void forget() { drawnOn = nullptr; }
 
  private:
-  void copyScaled(SDL_Surface *surface, const Placement &at, int x0, int y0, int width);
+  // Copies a span of one text row of the raster to its place in the
+  // picture; the part of the surface it covered.
+  SDL_Rect copySpan(SDL_Surface *surface, const Placement &at, int x0, int y0, int width);
 
   std::vector<std::uint8_t> pixels;  // the raster in PC colours
   CellLook shadow[SCREEN_ROWS][SCREEN_COLS];

@@ -9,8 +9,9 @@ namespace console::window {
 
 // The environment variable that asks for the window (any value but "" and
 // "0"). A program handing over to another sets it to the window's place,
-// "WIDTHxHEIGHT+X+Y" with ",full" when full screen, so that the next one
-// opens its window the same way.
+// "WIDTHxHEIGHT+X+Y" (the picture area's size, the frame's place; in full
+// screen those of the window it came from) with ",full" when full screen,
+// so that the next one opens its window the same way.
 inline constexpr const char *WINDOW_VARIABLE = "TWF_WINDOW";
 
 bool windowRequested();
@@ -18,5 +19,11 @@ bool windowRequested();
 // Returns the process exit status (or does not return when the body hands
 // over to another program).
 int runInWindow(const std::function<void()> &body, const std::string &title);
+
+// Closing the window ends the program as a hang-up ends it in a terminal:
+// by the hang-up signal (status 129 in a shell), or, where hang-ups are
+// ignored (nohup), with the status given. Does nothing unless the window
+// was closed; call it last, with everything written.
+int endLikeAHangUp(int status);
 
 }  // namespace console::window

@@ -15,6 +15,7 @@
 #include "console/raster/text_raster.h"
 #include "console/wall_clock.h"
 #include "console/window/controller_input.h"
+#include "console/window/no_display.h"
 #include "console/window/surface_drawing.h"
 #include "console/window/window_keys.h"
 
@@ -72,7 +73,8 @@ class WindowBackend final : public Backend {
       return false;
     }
     if (!onADisplay()) {
-      std::fprintf(stderr, "Cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY is not set).\n");
+      std::fprintf(stderr, "%s\n",
+                   noDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")).c_str());
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
@@ -87,6 +89,11 @@ class WindowBackend final : public Backend {
       return false;
     }
     SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
+    windowed = where;
+    windowed.fullScreen = false;
+    asked = place.has_value();
+    frameMeasured = false;
+    frameLeft = frameTop = 0;
     setWindowIcon(window);
     if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_StartTextInput();
@@ -94,6 +101,7 @@ class WindowBackend final : public Backend {
     // ones present as if they had just been plugged in.
     controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     pending.clear();
+    lastPress = SDL_Keysym{};
     closedByUser = false;
     hidden = false;
     quietSince = -1.0;
@@ -167,12 +175,13 @@ class WindowBackend final : public Backend {
     if (closedByUser) std::fprintf(stderr, "The window was closed.\n");
   }
 
+  // Where the window is, for the next program: in full screen, the window
+  // it came from and goes back to.
   WindowPlace place() const {
-    WindowPlace where;
-    if (window == nullptr) return where;
-    SDL_GetWindowPosition(window, &where.x, &where.y);
-    SDL_GetWindowSize(window, &where.width, &where.height);
-    where.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (window == nullptr) return WindowPlace{};
+    if (!fullScreen()) return framePlace();
+    WindowPlace where = windowed;
+    where.fullScreen = true;
     return where;
   }
 
@@ -220,16 +229,20 @@ class WindowBackend final : public Backend {
           if (event.key.repeat == 0) toggleFullScreen();
           return;
         }
+        lastPress = event.key.keysym;
         std::string keyString = keyStringOfPress(key, modifiers);
         if (!keyString.empty() && pending.size() < PENDING_LIMIT) pending.push_back(keyString);
         return;
       }
-      case SDL_TEXTINPUT:
-        if (hidden) return;
+      case SDL_TEXTINPUT: {
+        SDL_Keysym press = lastPress;
+        lastPress = SDL_Keysym{};
+        if (hidden || !pressTypesText(press.sym, press.mod, event.text.text)) return;
         for (char ch : typedCharacters(event.text.text)) {
           if (pending.size() < PENDING_LIMIT) pending.emplace_back(1, ch);
         }
         return;
+      }
       case SDL_WINDOWEVENT:
         windowEvent(event.window.event);
         return;
@@ -266,6 +279,9 @@ class WindowBackend final : public Backend {
         mustRedraw = true;
         return;
       case SDL_WINDOWEVENT_EXPOSED:
+        measureFrame();
+        mustRedraw = true;
+        return;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         mustRedraw = true;
         return;
@@ -279,9 +295,48 @@ class WindowBackend final : public Backend {
     throw ProgramEnded{1, ""};
   }
 
+  bool fullScreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+  // The window's size and the place of its frame: a new window is put with
+  // its frame at the place asked for, while SDL tells where the picture
+  // area inside the frame is.
+  WindowPlace framePlace() const {
+    WindowPlace where;
+    SDL_GetWindowPosition(window, &where.x, &where.y);
+    SDL_GetWindowSize(window, &where.width, &where.height);
+    if (frameMeasured) {
+      where.x -= frameLeft;
+      where.y -= frameTop;
+      return where;
+    }
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+      where.x -= left;
+      where.y -= top;
+    }
+    return where;
+  }
+
+  // Once the window manager has put up a window at a place asked for, the
+  // picture area's offset from that place is the frame's (window managers
+  // that report no frame size included).
+  void measureFrame() {
+    if (!asked || frameMeasured || fullScreen()) return;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    frameLeft = x - windowed.x;
+    frameTop = y - windowed.y;
+    frameMeasured = true;
+  }
+
   void toggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    bool full = fullScreen();
+    if (!full) windowed = framePlace();
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window that opened in full screen has had no size of its own yet.
+    if (full) SDL_SetWindowSize(window, windowed.width, windowed.height);
     mustRedraw = true;
   }
 
@@ -295,6 +350,11 @@ class WindowBackend final : public Backend {
   }
 
   SDL_Window *window = nullptr;
+  WindowPlace windowed;  // the window's place when last not in full screen
+  bool asked = false;    // opened at a place given
+  bool frameMeasured = false;
+  int frameLeft = 0;  // the picture area's offset from the frame
+  int frameTop = 0;
   std::string ownTitle;  // the program's, given at opening
   SurfaceDrawing drawing;
   ControllerInput controllers;
@@ -304,6 +364,7 @@ class WindowBackend final : public Backend {
   bool hidden = false;
   bool closedByUser = false;
   std::deque<std::string> pending;
+  SDL_Keysym lastPress{};     // the key press the next text input comes from
   double quietSince = -1.0;   // when SDL's queue was last found empty
   double stillSeconds = 0.0;  // how long the program has stood still
   std::function<void()> restHook;
@@ -330,6 +391,8 @@ bool windowWasClosed() { return instance().closed(); }
 void setRestHook(std::function<void()> hook) { instance().setHook(std::move(hook)); }
 
 void setPhaseClock(std::function<double()> clock) { instance().setClock(std::move(clock)); }
+
+SDL_Window *sdlWindowForTests() { return instance().sdlWindow(); }
 
 std::vector<std::uint32_t> readWindowPixels(int &width, int &height) {
   return readSurfacePixels(instance().sdlWindow(), width, height);

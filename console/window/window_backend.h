@@ -10,6 +10,8 @@
 #include "console/backend.h"
 #include "console/window/window_place.h"
 
+struct SDL_Window;
+
 namespace console::window {
 
 // Starts SDL's video and opens the window, at the place given or at the
@@ -34,6 +36,9 @@ void setRestHook(std::function<void()> hook);
 // For tests: the steady clock (seconds) that the blink and cursor phases
 // follow; an empty function restores the real one.
 void setPhaseClock(std::function<double()> clock);
+
+// For tests: SDL's window, to move it as a window manager does.
+SDL_Window *sdlWindowForTests();
 
 // For tests: the picture the window shows now, read back from the renderer
 // (0xRRGGBB, rows top to bottom).

@@ -72,6 +72,19 @@ std::string typedCharacters(const char *utf8) {
   return keys;
 }
 
+bool pressTypesText(SDL_Keycode key, Uint16 modifiers, const char *utf8) {
+  if ((modifiers & (KMOD_ALT | KMOD_CTRL)) == 0) return true;
+  // The key codes of printable keys are the characters they type unshifted.
+  if (key < 32 || key == 127 || (key & SDLK_SCANCODE_MASK) != 0) return true;
+  bool shift = (modifiers & KMOD_SHIFT) != 0;
+  bool letter = key >= 'a' && key <= 'z';
+  // What a shifted key other than a letter types is the layout's secret.
+  if (shift && !letter) return false;
+  std::string own;
+  appendUtf8(own, static_cast<char32_t>(shift ? key - 'a' + 'A' : key));
+  return !own.empty() && utf8 != own;
+}
+
 bool isFullScreenToggle(SDL_Keycode key, Uint16 modifiers) {
   return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
 }

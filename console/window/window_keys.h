@@ -19,6 +19,13 @@ std::string keyStringOfPress(SDL_Keycode key, Uint16 modifiers);
 // 437 has, control codes excepted, as its one byte.
 std::string typedCharacters(const char *utf8);
 
+// Whether the text input that follows a key press is typed text. With Alt
+// or Ctrl held it is not when it is only the key's own character (Alt+R
+// gives "r"; the PC had a key of its own for Alt+R); a character that the
+// layout gives only with the modifier (AltGr+Q is "@" on a German
+// keyboard) still is.
+bool pressTypesText(SDL_Keycode key, Uint16 modifiers, const char *utf8);
+
 // Alt+Enter: the window's own key, never passed to the program.
 bool isFullScreenToggle(SDL_Keycode key, Uint16 modifiers);
 

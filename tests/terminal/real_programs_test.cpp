@@ -181,6 +181,13 @@ TEST(RealPrograms, AClosedTerminalEndsThePlayPromptly) {
     int status = child->waitForExit(5.0);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count();
     ASSERT_NE(status, -1) << "still running after the terminal closed";
+    // The hang-up signal ends it (as closing its window does), or, when
+    // ignored, the end of the input with status 1.
+    if (nohup) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+    }
     EXPECT_LT(seconds, 3.0);
     EXPECT_LT(child->cpuSeconds(), 5.0);
   }

@@ -236,3 +236,65 @@ TEST(TerminalScreen, HandOverStartsTheNextProgramInPlace) {
               std::string::npos);
   }
 }
+
+namespace {
+
+constexpr int LADDER_TOP = 5;
+constexpr int LADDER_BOTTOM = 20;
+
+// A walled ladder shaft with a "*" on it; "d" and "u" move the "*" one row
+// down or up, as an enemy steps, and row 25 (drawn last) says where it
+// stands.
+void ladderWithAStar(int fd) {
+  console::setColor(3, 0);
+  for (int row = LADDER_TOP; row <= LADDER_BOTTOM; ++row) {
+    console::setCursor(row, 37);
+    console::writeText(console::cp437("║ ├─┤ ║"));
+  }
+  int at = 12;
+  auto drawStar = [&at](bool shown) {
+    console::setCursor(at, 40);
+    console::setColor(shown ? 4 : 3, 0);
+    console::writeText(shown ? "*" : console::cp437("─"));
+    console::setCursor(25, 1);
+    console::setColor(15, 0);
+    console::writeText("at " + std::to_string(at) + ".");
+  };
+  drawStar(true);
+  say(fd, "drawn");
+  for (;;) {
+    std::string key = console::pollKey();
+    if (key != "d" && key != "u") continue;
+    drawStar(false);
+    at += key == "d" ? 1 : -1;
+    drawStar(true);
+  }
+}
+
+}  // namespace
+
+// Rows of a ladder look alike: a step along it must cost its two cells, not
+// a scrolled region and a repainted row.
+TEST(TerminalScreen, AStepAlongALadderScrollsNothing) {
+  PtyChild child(ladderWithAStar);
+  ASSERT_EQ(child.nextReport(), "drawn");
+  ASSERT_TRUE(child.waitForScreen("at 12.")) << child.screen().text();
+  std::size_t before = child.output().size();
+  int at = 12;
+  for (const char *key : {"d", "d", "d", "u", "u", "u", "u", "d"}) {
+    at += *key == 'd' ? 1 : -1;
+    child.type(key);
+    ASSERT_TRUE(child.waitForScreen("at " + std::to_string(at) + ".")) << child.screen().text();
+  }
+  EXPECT_NE(child.screen().row(at).find("├*┤"), std::string::npos) << child.screen().text();
+  std::string steps = child.output().substr(before);
+  EXPECT_EQ(steps.find("\x1bM"), std::string::npos) << "a reverse scroll";
+  int regions = 0;
+  for (std::size_t csi = steps.find("\x1b["); csi != std::string::npos; csi = steps.find("\x1b[", csi + 2)) {
+    std::size_t end = steps.find_first_not_of("0123456789;", csi + 2);
+    if (end != std::string::npos && steps[end] == 'r') ++regions;
+  }
+  EXPECT_EQ(regions, 0) << "scroll regions set";
+  // Eight steps: each a few cells' worth of bytes, never a row repainted.
+  EXPECT_LT(steps.size(), 8u * 120u) << testing::PrintToString(steps);
+}

@@ -356,6 +356,33 @@ def check_watching_by_address(page):
     wait_for_status(page.browser, 'replay in step to the end', 30)
 
 
+def title(browser):
+    return browser.evaluate('document.title')
+
+
+def check_pause_shows_in_the_title(page):
+    """A key pauses a watched replay: the page's title says so, the screen
+    stands as it was, and the next key goes on."""
+    page.load(query='?replay=/recordings/shipped_level1.twfr', menu=False)
+    page.wait_for('Score', 25, 20)
+    page.type('x')
+    end = time.monotonic() + 5
+    while 'replay paused' not in title(page.browser):
+        if time.monotonic() > end:
+            raise Failure('a paused replay left the title as %r' % title(page.browser))
+        time.sleep(0.05)
+    paused = page.screen()
+    time.sleep(0.5)
+    if page.screen() != paused:
+        raise Failure('the screen of a paused replay went on changing')
+    page.type('x')
+    end = time.monotonic() + 5
+    while title(page.browser) != 'Tarnwickfell':
+        if time.monotonic() > end:
+            raise Failure('the title kept %r after the replay went on' % title(page.browser))
+        time.sleep(0.05)
+
+
 def check_saved_run_is_watched(page, downloads):
     """A run saved from the page's button, given back by the page's file
     chooser, is watched to its end in step."""
@@ -472,6 +499,8 @@ def main():
         print('a run saved from the page was watched to its end in step')
         check_watching_by_address(page)
         print('?replay=URL watched a kept recording to its end in step')
+        check_pause_shows_in_the_title(page)
+        print('a paused replay says so in the page title and stands still')
         check_introduction(page)
         print('the introduction started from the page, stood still while the page was hidden, '
               'and the game came back')

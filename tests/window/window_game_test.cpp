@@ -2,8 +2,11 @@
 // from key events pushed into SDL's queue whenever the program rests.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -119,19 +122,53 @@ TEST(WindowGame, LevelOnesFirstPlanIsTakenFromKeyEventsAndClosingEndsTheGame) {
         break;
     }
   });
+  // As under nohup: the program then ends with a status instead of the
+  // hang-up signal (which would end this test).
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ::sigaction(SIGHUP, &ignore, &before);
   int status = runGameWithWindowOption();
+  ::sigaction(SIGHUP, &before, nullptr);
   console::window::setRestHook({});
   ::unsetenv("TARNWICKFELL_DIR");
   console::setFileRoot("");
 
   EXPECT_EQ(scoreWhenClosed, "50") << "the first plan was not taken in time";
-  EXPECT_EQ(status, 1) << "a closed window ends the program as a hang-up does";
+  EXPECT_EQ(status, 1) << "a closed window ends the program as a hang-up under nohup does";
   EXPECT_TRUE(console::window::windowWasClosed());
   EXPECT_EQ(play.read("high"), highBefore);
   EXPECT_EQ(play.read("level1.pic"), shippedFile("level1.pic"));
   int files = 0;
   for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(play.path())) ++files;
   EXPECT_EQ(files, 4) << "no file left behind";
+}
+
+// Closing the window ends the program by the hang-up signal, as closing
+// its terminal does, once everything is written.
+TEST(WindowGame, ClosingTheWindowEndsTheProgramAsAHangUpDoes) {
+  useOffscreenDrivers();
+  TempDir play;
+  installDataFiles(play);
+  std::string highBefore = play.read("high");
+  pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::setenv("TARNWICKFELL_DIR", play.path().c_str(), 1);
+    ::signal(SIGHUP, SIG_DFL);
+    bool closed = false;
+    console::window::setRestHook([&closed] {
+      if (closed || !screenShows("Please choose 1 - 5 :")) return;
+      closed = true;
+      pushClose();
+    });
+    ::_exit(runGameWithWindowOption() == 1 ? 100 : 101);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGHUP);
+  EXPECT_EQ(play.read("high"), highBefore);
 }
 
 }  // namespace

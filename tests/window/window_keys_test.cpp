@@ -124,6 +124,48 @@ TEST_F(WindowKeys, TypedTextGivesOneKeyPerCharacterInCodePage437) {
   }
 }
 
+// A press with Alt or Ctrl is not the character of its key: Alt+R must not
+// place a rope in the editor. What the layout types only with a modifier
+// (AltGr) is still typed.
+TEST_F(WindowKeys, AltAndCtrlWithAPrintableKeyTypeNothing) {
+  struct TextPressCase {
+    const char *name;
+    SDL_Keycode key;
+    Uint16 modifiers;
+    const char *utf8;      // the text input that follows the press
+    std::string expected;  // the keys it gives
+  };
+  for (const TextPressCase &c : {
+           TextPressCase{"r", SDLK_r, 0, "r", "r"},
+           TextPressCase{"Shift+R", SDLK_r, KMOD_LSHIFT, "R", "R"},
+           TextPressCase{"Caps Lock R", SDLK_r, KMOD_CAPS, "R", "R"},
+           TextPressCase{"keypad 8 with Num Lock", SDLK_KP_8, KMOD_NUM, "8", "8"},
+           TextPressCase{"Alt+R", SDLK_r, KMOD_LALT, "r", ""},
+           TextPressCase{"right Alt+R", SDLK_r, KMOD_RALT, "r", ""},
+           TextPressCase{"Alt+Shift+R", SDLK_r, KMOD_LALT | KMOD_LSHIFT, "R", ""},
+           TextPressCase{"Alt+Space", SDLK_SPACE, KMOD_LALT, " ", ""},
+           TextPressCase{"Alt+1", SDLK_1, KMOD_LALT, "1", ""},
+           TextPressCase{"Ctrl+1", SDLK_1, KMOD_LCTRL, "1", ""},
+           TextPressCase{"Ctrl+Shift+1", SDLK_1, KMOD_RCTRL | KMOD_LSHIFT, "!", ""},
+           TextPressCase{"Ctrl+R", SDLK_r, KMOD_LCTRL, "r", ""},
+           TextPressCase{"Alt+é on a French layout", 0xE9, KMOD_LALT, "é", ""},
+           TextPressCase{"AltGr+Q on a German layout", SDLK_q, KMOD_RALT, "@", "@"},
+           TextPressCase{"AltGr+ß on a German layout", 0xDF, KMOD_RALT, "\\", "\\"},
+       }) {
+    pushPress(c.key, c.modifiers);
+    pushText(c.utf8);
+    std::deque<std::string> keys = fetched();
+    std::deque<std::string> expected;
+    for (char ch : c.expected) expected.emplace_back(1, ch);
+    EXPECT_EQ(keys, expected) << c.name << ": got " << shown(keys);
+  }
+  // Text that no press announced (an input method's) is typed text.
+  pushPress(SDLK_r, KMOD_LALT);
+  pushText("r");
+  pushText("x");
+  EXPECT_EQ(fetched(), std::deque<std::string>{"x"});
+}
+
 TEST_F(WindowKeys, FunctionKeysCarryTheTextsTheProgramGaveThem) {
   console::setFunctionKey(3, "=");
   pushPress(SDLK_F3, 0);

@@ -9,22 +9,14 @@
 #include "console/raster/text_raster.h"
 #include "console/raster/vga_font.h"
 #include "console/window/window_backend.h"
+#include "tests/window/pc_colours.h"
 #include "tests/window/window_session.h"
 
 using console::raster::FONT_HEIGHT;
 using console::raster::FONT_WIDTH;
-using twf::test::WindowSession;
+using namespace twf::test;
 
 namespace {
-
-constexpr std::uint32_t BLACK = 0x000000;
-constexpr std::uint32_t BLUE = 0x0000AA;
-constexpr std::uint32_t CYAN = 0x00AAAA;
-constexpr std::uint32_t RED = 0xAA0000;
-constexpr std::uint32_t BROWN = 0xAA5500;
-constexpr std::uint32_t LIGHT_GREY = 0xAAAAAA;
-constexpr std::uint32_t WHITE = 0xFFFFFF;
-constexpr std::uint32_t YELLOW = 0xFFFF55;
 
 // Phase-clock moments: 0.05 s shows blinking cells and the cursor, 0.17 s
 // blinking cells without the cursor, 0.25 s the cursor without them.
@@ -179,9 +171,27 @@ TEST(WindowPlacement, TheLargestWholeScaleThatFitsCentred) {
   for (Case c : {Case{720, 400, 1, 0, 0}, Case{1500, 850, 2, 30, 25}, Case{2000, 800, 2, 280, 0},
                  Case{1920, 1080, 2, 240, 140}, Case{2160, 1300, 3, 0, 50}, Case{3840, 2160, 5, 120, 80}}) {
     auto at = console::raster::placeRaster(c.width, c.height);
-    EXPECT_EQ(at.scale, c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(at.width, 720 * c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(at.height, 400 * c.scale) << c.width << "x" << c.height;
     EXPECT_EQ(at.x, c.x) << c.width << "x" << c.height;
     EXPECT_EQ(at.y, c.y) << c.width << "x" << c.height;
+  }
+}
+
+// A window manager may make the window smaller than the picture: it shrinks,
+// keeping its shape, and stays inside the window.
+TEST(WindowPlacement, ASmallerOutputGetsThePictureShrunkAndCentred) {
+  struct Case {
+    int width, height, x, y, pictureWidth, pictureHeight;
+  };
+  for (Case c : {Case{700, 380, 8, 0, 684, 380}, Case{400, 300, 0, 39, 400, 222},
+                 Case{719, 400, 0, 0, 719, 399}, Case{720, 399, 1, 0, 718, 399}, Case{1441, 1, 720, 0, 1, 1},
+                 Case{1, 801, 0, 400, 1, 1}, Case{1, 1, 0, 0, 1, 1}}) {
+    auto at = console::raster::placeRaster(c.width, c.height);
+    EXPECT_EQ(at.x, c.x) << c.width << "x" << c.height;
+    EXPECT_EQ(at.y, c.y) << c.width << "x" << c.height;
+    EXPECT_EQ(at.width, c.pictureWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(at.height, c.pictureHeight) << c.width << "x" << c.height;
   }
 }
 
