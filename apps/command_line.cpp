@@ -38,6 +38,11 @@ void printHelp(const ProgramInfo &info, const std::vector<OptionSpec> &options) 
 
 }  // namespace
 
+int reportUsageError(const ProgramInfo &info, const std::string &what) {
+  std::fprintf(stderr, "%s: %s (try '%s --help')\n", info.name.c_str(), what.c_str(), info.name.c_str());
+  return EXIT_USAGE;
+}
+
 ParseOutcome parseCommandLine(int argc, char **argv, const ProgramInfo &info,
                               const std::vector<OptionSpec> &options, CommandLine &out) {
   for (int i = 1; i < argc; ++i) {
@@ -63,8 +68,7 @@ ParseOutcome parseCommandLine(int argc, char **argv, const ProgramInfo &info,
       if (option.name == name) known = &option;
     }
     if (known == nullptr) {
-      std::fprintf(stderr, "%s: unknown option '%s' (try '%s --help')\n", info.name.c_str(), arg.c_str(),
-                   info.name.c_str());
+      reportUsageError(info, "unknown option '" + arg + "'");
       return ParseOutcome::ExitUsage;
     }
     if (known->argument.empty()) {

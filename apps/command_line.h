@@ -39,4 +39,7 @@ ParseOutcome parseCommandLine(int argc, char **argv, const ProgramInfo &info,
 
 inline constexpr int EXIT_USAGE = 2;
 
+// Prints "name: what (try 'name --help')" to stderr; returns EXIT_USAGE.
+int reportUsageError(const ProgramInfo &info, const std::string &what);
+
 }  // namespace twf

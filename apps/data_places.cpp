@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/file_places.h"
+#include "console/temporaries.h"
 
 #ifndef TWF_SHARE_FROM_BIN
 #define TWF_SHARE_FROM_BIN "../share/tarnwickfell"
@@ -24,6 +25,8 @@ namespace {
 
 const char *const MESSAGE_FILE = "errors.doc";
 const char *const FIRST_START_FILES[] = {"high", "delay"};
+const char *const NEW_COPY = ".new";     // a first start's copy before it is linked in
+const char *const BEING_SAVED = ".tmp";  // the console's save before it replaces its file
 
 std::string environment(const char *name) {
   const char *value = std::getenv(name);
@@ -82,15 +85,37 @@ void copyIfMissing(const std::string &from, const std::string &to) {
   std::ifstream in(from, std::ios::binary);
   if (!in) return;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string temp = to + ".new" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  std::string temp = console::temporaryBeside(to, NEW_COPY);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return;
+  console::holdTemporaryFile(temp);
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok && ::link(temp.c_str(), to.c_str()) != 0) {
     // Another program's copy came first: it is kept.
   }
   ::unlink(temp.c_str());
+  console::letGoTemporary(temp);
+}
+
+bool isFirstStartFile(const std::string &name) {
+  return std::any_of(std::begin(FIRST_START_FILES), std::end(FIRST_START_FILES),
+                     [&](const char *file) { return name == file; });
+}
+
+// The files the programs write into the player's directory: "high",
+// "delay" and the editor's levels ("level" + number + ".pic").
+bool isPlayersFile(const std::string &name) {
+  if (isFirstStartFile(name)) return true;
+  if (name.size() <= 9 || name.rfind("level", 0) != 0 || name.substr(name.size() - 4) != ".pic") return false;
+  const std::string number = name.substr(5, name.size() - 9);
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An absolute directory, or "" (a relative one would depend on where the
+// program happens to start).
+std::string absoluteOnly(const std::string &directory) {
+  return !directory.empty() && directory[0] == '/' ? directory : "";
 }
 
 }  // namespace
@@ -106,10 +131,11 @@ PlaceInputs placeInputsFromEnvironment() {
   PlaceInputs inputs;
   inputs.singleDirectory = environment(DIRECTORY_VARIABLE);
   inputs.xdgDataHome = environment("XDG_DATA_HOME");
-  inputs.home = environment("HOME");
+  // A relative HOME is ignored as a relative XDG_DATA_HOME is.
+  inputs.home = absoluteOnly(environment("HOME"));
   if (inputs.home.empty()) {
     if (const passwd *entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-      inputs.home = entry->pw_dir;
+      inputs.home = absoluteOnly(entry->pw_dir);
     }
   }
   std::error_code ec;
@@ -129,7 +155,7 @@ DataPlaces decideDataPlaces(const PlaceInputs &inputs) {
   // A relative XDG_DATA_HOME is invalid and ignored.
   if (!inputs.xdgDataHome.empty() && inputs.xdgDataHome[0] == '/') {
     places.playerDirectory = inputs.xdgDataHome + "/tarnwickfell";
-  } else if (!inputs.home.empty()) {
+  } else if (!absoluteOnly(inputs.home).empty()) {
     places.playerDirectory = inputs.home + "/.local/share/tarnwickfell";
   }
   places.shippedDirectory = shippedDirectory(inputs.programDirectory);
@@ -137,12 +163,22 @@ DataPlaces decideDataPlaces(const PlaceInputs &inputs) {
 }
 
 void preparePlayerDirectory(const DataPlaces &places) {
-  if (places.singleDirectory || places.playerDirectory.empty()) return;
+  if (places.playerDirectory.empty()) return;
+  console::removeStaleTemporaries(places.playerDirectory, BEING_SAVED, isPlayersFile);
+  console::removeStaleTemporaries(places.playerDirectory, NEW_COPY, isFirstStartFile);
+  if (places.singleDirectory) return;
   makeDirectories(places.playerDirectory);
   if (places.shippedDirectory.empty()) return;
   for (const char *name : FIRST_START_FILES) {
     copyIfMissing(places.shippedDirectory + "/" + name, places.playerDirectory + "/" + name);
   }
+}
+
+std::string noPlayersDirectoryMessage() {
+  return std::string(
+             "no directory for the player's files: HOME is not set (or not an absolute path) "
+             "and the password file gives no home; set XDG_DATA_HOME to an absolute path, or ") +
+         DIRECTORY_VARIABLE + " to the directory for every file";
 }
 
 void useDataPlaces(const DataPlaces &places) {
@@ -155,15 +191,17 @@ void useDataPlaces(const DataPlaces &places) {
 }
 
 std::string describeDataPlaces(const DataPlaces &places) {
-  auto shown = [](const std::string &directory) { return directory.empty() ? "(none found)" : directory; };
+  auto shown = [](const std::string &directory, const char *none) {
+    return directory.empty() ? none : directory;
+  };
   if (places.singleDirectory) {
     return "  " + places.playerDirectory + "\n      every file, as " + DIRECTORY_VARIABLE + " says\n";
   }
-  return "  " + shown(places.playerDirectory) +
+  return "  " + shown(places.playerDirectory, "(none: no home; set XDG_DATA_HOME or TARNWICKFELL_DIR)") +
          "\n      the player's files: \"high\", \"delay\" and the levels saved in the editor\n"
          "      ($XDG_DATA_HOME/tarnwickfell, by default ~/.local/share/tarnwickfell)\n"
          "  " +
-         shown(places.shippedDirectory) +
+         shown(places.shippedDirectory, "(none found)") +
          "\n      the shipped levels and \"errors.doc\"; a level of the same name in the\n"
          "      player's files is read in its place\n"
          "  " +

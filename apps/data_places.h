@@ -40,10 +40,14 @@ PlaceInputs placeInputsFromEnvironment();
 // directory a build tree's mark names.
 DataPlaces decideDataPlaces(const PlaceInputs &inputs);
 
-// First start: creates the player's directory and copies the shipped
-// "high" and "delay" into it where it has none. Never replaces a file;
-// failures are left for the first read or write to report.
+// Every start: removes what saves and copies of programs that no longer run
+// left in the player's directory. First start: creates the directory and
+// copies the shipped "high" and "delay" into it where it has none. Never
+// replaces a file; failures are left for the first read or write to report.
 void preparePlayerDirectory(const DataPlaces &places);
+
+// Why a run cannot start when decideDataPlaces found no player's directory.
+std::string noPlayersDirectoryMessage();
 
 // Points the console's files at the places.
 void useDataPlaces(const DataPlaces &places);

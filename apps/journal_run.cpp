@@ -35,12 +35,17 @@ void printLines(const std::string &text) {
   }
 }
 
-int usage(const ProgramInfo &info, const std::string &what) {
-  std::fprintf(stderr, "%s: %s (try '%s --help')\n", info.name.c_str(), what.c_str(), info.name.c_str());
-  return EXIT_USAGE;
-}
-
 }  // namespace
+
+std::string journalUsageProblem(const CommandLine &line) {
+  if (line.has("--record") && line.has("--replay")) return "--record and --replay exclude each other";
+  if (!line.has("--replay") && (line.has("--speed") || line.has("--check")))
+    return "--speed and --check go with --replay";
+  double speed = 0;
+  if (line.has("--speed") && !readSpeed(line.value("--speed"), speed))
+    return "--speed needs a number above 0";
+  return "";
+}
 
 std::vector<OptionSpec> journalOptions() {
   return {{"--record", "FILE", "run as usual and record the run into FILE"},
@@ -55,10 +60,9 @@ bool journalRequested(const CommandLine &line) {
 
 int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::function<void()> &body,
                   const JournalHooks &hooks, const DisplayRunner &display) {
-  if (line.has("--record") && line.has("--replay"))
-    return usage(info, "--record and --replay exclude each other");
-  if (!line.has("--replay") && (line.has("--speed") || line.has("--check")))
-    return usage(info, "--speed and --check go with --replay");
+  // programMain has checked already; the page's own line comes here unchecked.
+  if (std::string problem = journalUsageProblem(line); !problem.empty())
+    return reportUsageError(info, problem);
   std::string message;
   if (line.has("--record")) {
     if (!journal::startRecording(line.value("--record"), info.name, TWF_VERSION, message)) {
@@ -78,8 +82,7 @@ int runJournalled(const CommandLine &line, const ProgramInfo &info, const std::f
   journal::ReplayOptions options;
   options.paced = !line.has("--check");
   options.version = TWF_VERSION;
-  if (line.has("--speed") && !readSpeed(line.value("--speed"), options.speed))
-    return usage(info, "--speed needs a number above 0");
+  if (line.has("--speed")) readSpeed(line.value("--speed"), options.speed);  // checked above
   if (!journal::startReplay(line.value("--replay"), info.name, options, message)) {
     std::fprintf(stderr, "%s: %s\n", info.name.c_str(), message.c_str());
     return 1;

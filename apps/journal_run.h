@@ -22,8 +22,12 @@ using DisplayRunner = std::function<int(const std::function<void()> &body)>;
 
 std::vector<OptionSpec> journalOptions();
 bool journalRequested(const CommandLine &line);
+// What is wrong with the line's recording options ("" when nothing), for a
+// usage error before anything is touched.
+std::string journalUsageProblem(const CommandLine &line);
 
-// Runs body as programMain would, recording or replaying as the line asks;
+// Runs body as programMain would, recording or replaying as the line asks
+// (its options checked by journalUsageProblem);
 // a recorded or watched run shows on display, --check runs headless.
 // The exit status of --check is 0 when the replay ran to the recording's
 // end in step with it.

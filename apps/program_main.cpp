@@ -1,6 +1,9 @@
 #include "apps/program_main.h"
 
+#include <cstdio>
+
 #include "apps/data_places.h"
+#include "console/temporaries.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
 
@@ -24,9 +27,18 @@ int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::ve
     case ParseOutcome::Run:
       break;
   }
+  // The whole line is checked before anything is made or touched.
+  if (std::string problem = journal != nullptr ? journalUsageProblem(line) : ""; !problem.empty())
+    return reportUsageError(info, problem);
   // A replay reads its files from the recording and writes only to its
-  // scratch copy: the player's directory is left as it is.
-  if (!line.has("--replay")) preparePlayerDirectory(places);
+  // scratch copy: the player's directory is left as it is, and need not be.
+  const bool replay = line.has("--replay");
+  if (!replay && places.playerDirectory.empty()) {
+    std::fprintf(stderr, "%s: %s\n", info.name.c_str(), noPlayersDirectoryMessage().c_str());
+    return 1;
+  }
+  console::removeTemporariesOnSignals();
+  if (!replay) preparePlayerDirectory(places);
   useDataPlaces(places);
   bool inWindow = line.has("--window") || console::window::windowRequested();
   DisplayRunner display = [&](const std::function<void()> &run) {

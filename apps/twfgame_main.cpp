@@ -11,7 +11,8 @@ namespace {
 
 const char *const KEYS =
     "  Menu: 1 play, 2 delay, 3 level editor, 4 high scores, 5 leave; p sets a path\n"
-    "  put in front of the file names.\n"
+    "  put in front of the file names (a relative one starts in the directory the\n"
+    "  game was started from).\n"
     "  Play: Left/Right walk, Up climbs or jumps (Left/Right steer the jump), Down\n"
     "  climbs down, drops or slides; Insert pauses; Esc leaves; Home keeps or drops\n"
     "  keys typed ahead, r repeats the level, PgUp switches the sound.\n";

@@ -10,7 +10,8 @@ const char *const KEYS =
     "  Arrows, Home, End, Ctrl+Home, Ctrl+End, Tab, Shift+Tab move the cursor.\n"
     "  F1 ladder, F2/Shift+F2 vines, F3/F4 walls, F5 plans, F6 enemy, F7-F10\n"
     "  corners, r rope, m the player, Space and Backspace erase.\n"
-    "  l load, s save, p path, c clear, t test play, e leave.\n";
+    "  l load, s save, p path, c clear, t test play, e leave. A relative path\n"
+    "  starts in the directory the editor was started from.\n";
 
 }  // namespace
 

@@ -114,6 +114,23 @@ void closeFile();
 bool fileIsOpen();
 void setFileRoot(const std::string &directory);
 
+// Keeps other programs from updating a file while this one reads it again
+// and writes it back: an exclusive advisory lock on the file the name
+// stands for, waited for, held while the lock lives (and never past the
+// program). A file that is not there, or cannot be opened, is not locked;
+// a replay locks nothing.
+class FileUpdateLock {
+ public:
+  explicit FileUpdateLock(const std::string &name);
+  ~FileUpdateLock();
+  FileUpdateLock(const FileUpdateLock &) = delete;
+  FileUpdateLock &operator=(const FileUpdateLock &) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 // Program hand-over. Both unwind with ProgramEnded; runProgram raises error
 // 53 first when the named program is missing.
 [[noreturn]] void runProgram(const std::string &name);

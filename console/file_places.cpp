@@ -26,8 +26,13 @@ ShippedFiles &shipped() {
   return files;
 }
 
+// Absolute, or from the working directory.
+bool standsAsItIs(const std::string &name) {
+  return name.rfind('/', 0) == 0 || name.rfind("./", 0) == 0 || name.rfind("../", 0) == 0;
+}
+
 std::string under(const std::string &directory, const std::string &name) {
-  if (directory.empty() || (!name.empty() && name[0] == '/')) return name;
+  if (directory.empty() || standsAsItIs(name)) return name;
   return directory + "/" + name;
 }
 
@@ -44,6 +49,11 @@ void setShippedFiles(const std::string &directory, const std::vector<std::string
   shipped() = ShippedFiles{directory, shippedOnly};
 }
 
+std::string fromWorkingDirectory(const std::string &typed) {
+  if (typed.empty() || standsAsItIs(typed)) return typed;
+  return "./" + typed;
+}
+
 void setStorageFlush(std::function<bool()> flush) { storageFlush() = std::move(flush); }
 
 bool flushStorage() { return !storageFlush() || storageFlush()(); }
@@ -53,7 +63,7 @@ std::string pathForWriting(const std::string &name) { return under(state().fileR
 std::string pathForReading(const std::string &name) {
   std::string own = pathForWriting(name);
   const ShippedFiles &files = shipped();
-  if (files.directory.empty() || (!name.empty() && name[0] == '/')) return own;
+  if (files.directory.empty() || standsAsItIs(name)) return own;
   std::string theirs = under(files.directory, name);
   if (std::find(files.only.begin(), files.only.end(), name) != files.only.end()) return theirs;
   if (missing(own) && !missing(theirs)) return theirs;

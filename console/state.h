@@ -16,16 +16,14 @@ namespace console {
 // them (the core drops them, not the backends).
 inline constexpr std::size_t TYPE_AHEAD_LIMIT = 15;
 
-// How an output file replaces the file it names (files.cpp).
+// How an output file replaces the file it names (file_replace.cpp).
 struct OutputPlan {
   std::string target;  // the file finally named, symbolic links followed
+  std::string temp;    // written here and renamed over the target; "" in place
+  int fd = -1;         // the temporary file, or the target itself
   bool existed = false;
+  bool regular = false;
   unsigned mode = 0, owner = 0, group = 0;  // of the file being replaced
-  // Written over the target itself (its directory takes no new file); the
-  // old contents go back if the write fails.
-  bool inPlace = false;
-  std::string oldContents;
-  int restoreFd = -1;
 };
 
 struct ConsoleState {
@@ -53,9 +51,9 @@ struct ConsoleState {
   std::string inputName;
   std::string inputData;
   std::size_t inputPos = 0;
-  std::FILE *output = nullptr;
-  std::string outputName;      // the target
-  std::string outputTempName;  // written here, renamed into place on close
+  bool outputOpen = false;
+  std::string outputName;   // as the program named it
+  std::string outputBytes;  // written whole on close
   OutputPlan outputPlan;
   std::string fileRoot;
   std::string programDirectory;

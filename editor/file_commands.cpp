@@ -7,6 +7,7 @@
 #include "common/level_file.h"
 #include "common/screen_text.h"
 #include "console/console.h"
+#include "console/file_places.h"
 #include "editor/editor_state.h"
 
 namespace twf {
@@ -228,7 +229,7 @@ Reentry enterPath() {
   console::setColor(15, 0);
   writeAt(COMMAND_LINE_ROW, COMMAND_LINE_COL, PATH_PROMPT);
   std::string path = editOnCommandLine(PATH_COL, PATH_LAST_COL, "", PATH_COL, false);
-  if (!cancelled()) editor.pathPrefix = path;
+  if (!cancelled()) editor.pathPrefix = console::fromWorkingDirectory(path);
   return Reentry::Normal;
 }
 

@@ -15,6 +15,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/journal/journal_state.h"
+#include "console/temporaries.h"
 
 namespace console::journal::detail {
 namespace {
@@ -204,6 +205,7 @@ void removeScratch() {
   if (s.scratch.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(s.scratch, ec);
+  letGoTemporary(s.scratch);
   s.scratch.clear();
 }
 
@@ -220,6 +222,7 @@ std::string scratchPath(const std::string &name) {
           1, "replay: cannot make a scratch directory in " + printable(parent) + ": " + std::strerror(error)};
     }
     s.scratch = base;
+    holdTemporaryDirectory(base);
   }
   std::string flat = "f_";
   for (char c : name) flat += c == '/' ? '%' : c;

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "console/temporaries.h"
+
 namespace console::terminal {
 namespace {
 
@@ -39,6 +41,7 @@ void onSignal(int signalNumber) {
     done += static_cast<std::sig_atomic_t>(n);
   }
   if (restore.haveModes) ::tcsetattr(restore.terminalFd, TCSANOW, &restore.modes);
+  removeHeldTemporaries();
   errno = saved;
   // SA_RESETHAND has put the default action back; SA_NODEFER lets it act now.
   ::raise(signalNumber);

@@ -68,7 +68,7 @@ Screen endRun() {
 
 Screen endRunScoreCheck() {
   double score = runState.score;
-  if (score != 0 && score >= scoreValue(highScores.entries[HIGH_SCORE_ENTRIES])) {
+  if (scoreQualifies(score)) {
     runState.newScorePending = true;
     return Screen::HighScores;
   }

@@ -6,6 +6,7 @@
 #include "common/keys.h"
 #include "common/settings.h"
 #include "console/console.h"
+#include "game/shell/save_failure.h"
 
 namespace twf {
 namespace {
@@ -26,6 +27,8 @@ void drawDelayDialog() {
   console::writeText("New delay time :.");
 }
 
+constexpr int FAILURE_ROW = 20;
+
 bool isDigitKey(const std::string &key) { return key.size() == 1 && key[0] >= '0' && key[0] <= '9'; }
 
 }  // namespace
@@ -45,7 +48,12 @@ Screen changeDelay() {
       continue;
     }
     settings.delaySeconds = console::toSingle(console::numberFromText("." + firstDigit + key));
-    writeDelayFile(settings.pathPrefix + "delay", settings.delaySeconds);
+    // The new delay holds for this run even when it cannot be stored.
+    try {
+      writeDelayFile(settings.pathPrefix + "delay", settings.delaySeconds);
+    } catch (const console::ConsoleError &e) {
+      showSaveFailure(FAILURE_ROW, e.number);
+    }
     return Screen::MainMenuDraw;
   }
 }

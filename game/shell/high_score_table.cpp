@@ -10,7 +10,11 @@ std::string allowedNameChars;
 
 double scoreValue(const HighScoreEntry &entry) { return console::numberFromText(entry.scoreText); }
 
-void loadHighScores() {
+bool scoreQualifies(double score) {
+  return score != 0 && score >= scoreValue(highScores.entries[HIGH_SCORE_ENTRIES]);
+}
+
+HighScoreTable readHighScoreFile() {
   console::openInput(settings.pathPrefix + HIGH_SCORE_FILE_NAME);
   HighScoreTable table;
   for (int i = 1; i <= HIGH_SCORE_ENTRIES; ++i) {
@@ -18,7 +22,9 @@ void loadHighScores() {
     table.entries[i].scoreText = console::readLine();
   }
   console::closeFile();
-  highScores = table;
+  return table;
 }
+
+void loadHighScores() { highScores = readHighScoreFile(); }
 
 }  // namespace twf

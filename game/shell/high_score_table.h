@@ -28,8 +28,14 @@ inline const std::string ALLOWED_NAME_CHARS =
 // The number at the start of scoreText after leading spaces, 0 when none.
 double scoreValue(const HighScoreEntry &entry);
 
+// A finished game's score goes into the table: not 0 and at least the
+// score of entry 5.
+bool scoreQualifies(double score);
+
 // Reads settings.pathPrefix + "high": ten readLine()s, name then score text
 // for entries 1-5. A missing or short file raises the console error.
+HighScoreTable readHighScoreFile();
+// The same into highScores.
 void loadHighScores();
 
 }  // namespace twf

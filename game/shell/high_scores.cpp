@@ -35,6 +35,27 @@ int placeNewScore(double score) {
   return slot;
 }
 
+void saveNewScore(const HighScoreEntry &newEntry) {
+  // A copy: the entry may lie in the table that is read again below.
+  const HighScoreEntry entry = newEntry;
+  console::FileUpdateLock lock(highScoreFile());
+  // Another game may have written the table since this one read it. When
+  // the file cannot be read as a table, the one in memory, which holds the
+  // entry already, is written as it is.
+  HighScoreTable fresh;
+  try {
+    fresh = readHighScoreFile();
+  } catch (const console::ConsoleError &) {
+    if (console::fileIsOpen()) console::closeFile();
+    saveHighScores();
+    return;
+  }
+  highScores = fresh;
+  double score = scoreValue(entry);
+  if (scoreQualifies(score)) highScores.entries[placeNewScore(score)] = entry;
+  saveHighScores();
+}
+
 void saveHighScores() {
   console::openOutput(highScoreFile());
   for (int k = 1; k <= HIGH_SCORE_ENTRIES; ++k) {
@@ -45,6 +66,7 @@ void saveHighScores() {
 }
 
 void eraseHighScores() {
+  console::FileUpdateLock lock(highScoreFile());
   console::openOutput(highScoreFile());
   console::clearScreen();
   console::setColor(ERASING_COLOR, ERASING_BACKGROUND);

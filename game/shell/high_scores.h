@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/flow/screens.h"
+#include "game/shell/high_score_table.h"
 
 namespace twf {
 
@@ -23,8 +24,16 @@ int placeNewScore(double score);
 // Writes the five entries to settings.pathPrefix + "high".
 void saveHighScores();
 
+// Saves a new entry (already placed in highScores) into the table as the
+// file holds it now: with the file locked, reads it again, places the
+// entry there as placeNewScore does (unless other games' scores have since
+// pushed it out) and writes the whole table back. highScores becomes the
+// table written.
+void saveNewScore(const HighScoreEntry &newEntry);
+
 // Writes ten single-space lines to settings.pathPrefix + "high" with the
-// "Erasing....." screen shown while the file is open, then reads it back.
+// "Erasing....." screen shown while the file is open, then reads it back;
+// the file is locked meanwhile, as for saveNewScore.
 void eraseHighScores();
 
 }  // namespace twf

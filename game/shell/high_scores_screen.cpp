@@ -10,6 +10,7 @@
 #include "game/flow/run_state.h"
 #include "game/shell/high_score_table.h"
 #include "game/shell/high_scores.h"
+#include "game/shell/save_failure.h"
 
 namespace twf {
 namespace {
@@ -26,6 +27,8 @@ constexpr int SCORE_COL = 56;
 constexpr int SCORE_WIDTH = 7;
 // Long enough to read the tamper message before the menu comes back.
 constexpr double TAMPER_PAUSE_SECONDS = 2.0;
+constexpr int ERASE_FAILURE_ROW = 3;
+constexpr int SAVE_FAILURE_ROW = 22;
 
 int entryRow(int entry) { return 4 + 2 * entry; }
 
@@ -109,7 +112,15 @@ Screen viewHighScores() {
   console::setCursor(23, 1);
   console::writeText("Press any other key to continue.....");
   std::string key = waitForKey();
-  if (key == "c" || key == "C") eraseHighScores();
+  if (key != "c" && key != "C") return Screen::MainMenuFull;
+  try {
+    eraseHighScores();
+  } catch (const console::ConsoleError &e) {
+    if (console::fileIsOpen()) console::closeFile();
+    // Erased for this run all the same.
+    highScores = HighScoreTable{};
+    showSaveFailure(ERASE_FAILURE_ROW, e.number);
+  }
   return Screen::MainMenuFull;
 }
 
@@ -155,7 +166,12 @@ Screen enterNewScore() {
   console::showCursor(true);
   console::setColor(NAME_COLOR, 0);
   highScores.entries[slot].name = typeName(entryRow(slot));
-  saveHighScores();
+  // The table keeps the entry for this run even when it cannot be stored.
+  try {
+    saveNewScore(highScores.entries[slot]);
+  } catch (const console::ConsoleError &e) {
+    showSaveFailure(SAVE_FAILURE_ROW, e.number);
+  }
   return Screen::MainMenuHandler;
 }
 

@@ -5,6 +5,7 @@
 #include "common/field_editor.h"
 #include "common/settings.h"
 #include "console/console.h"
+#include "console/file_places.h"
 
 namespace twf {
 namespace {
@@ -40,7 +41,7 @@ Screen changePath() {
   f.cursorCol = PATH_FIELD_FIRST_COL;
   f.lastCol = PATH_FIELD_LAST_COL;
   editField();
-  if (!f.editText.empty() && !f.cancelled) settings.pathPrefix = f.editText;
+  if (!f.editText.empty() && !f.cancelled) settings.pathPrefix = console::fromWorkingDirectory(f.editText);
   return Screen::MainMenuDraw;
 }
 

@@ -1,7 +1,9 @@
 // The real programs' --help, --version and a bad option: answered on plain
 // stdout and stderr, without a terminal and without touching any file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -33,11 +35,14 @@ std::string slurp(const std::string &path) {
   return bytes;
 }
 
-// Runs with no terminal at all (stdin from /dev/null) and a scratch HOME,
-// from a scratch working directory.
-Outcome run(const twf::test::TempDir &scratch, const std::string &name, const std::string &argument) {
-  std::string command = "cd '" + scratch.path() + "' && env -u TARNWICKFELL_DIR -u XDG_DATA_HOME HOME='" +
-                        scratch.path() + "' '" + program(name) + "' " + argument + " </dev/null >'" +
+// Runs with no terminal at all (stdin from /dev/null) from a scratch
+// working directory, with the environment that env sets up (by default a
+// scratch HOME).
+Outcome run(const twf::test::TempDir &scratch, const std::string &name, const std::string &argument,
+            const std::string &env = "") {
+  std::string environment = env.empty() ? "HOME='" + scratch.path() + "'" : env;
+  std::string command = "cd '" + scratch.path() + "' && env -u TARNWICKFELL_DIR -u XDG_DATA_HOME " +
+                        environment + " '" + program(name) + "' " + argument + " </dev/null >'" +
                         scratch.file("out") + "' 2>'" + scratch.file("err") + "'";
   Outcome r;
   int status = std::system(command.c_str());
@@ -114,6 +119,55 @@ TEST(CommandLine, ABadOptionIsOneLineAndStatusTwo) {
   Outcome r = run(scratch, "twfcheck", "--levels");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
+}
+
+TEST(CommandLine, AUsageErrorAnywhereOnTheLineTouchesNothing) {
+  struct Case {
+    const char *arguments, *complaint;
+  } cases[] = {
+      {"--speed 4", "--speed and --check go with --replay"},
+      {"--check", "--speed and --check go with --replay"},
+      {"--replay x.twfr --speed 0", "--speed needs a number above 0"},
+      {"--replay x.twfr --speed fast", "--speed needs a number above 0"},
+      {"--record a.twfr --replay b.twfr", "--record and --replay exclude each other"},
+      {"--window --levels", "unknown option '--levels'"},
+  };
+  for (const char *name : {"twfgame", "twfmake"}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(name) + " " + c.arguments);
+      twf::test::TempDir scratch;
+      Outcome r = run(scratch, name, c.arguments);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, std::string(name) + ": " + c.complaint + " (try '" + name + " --help')\n");
+      EXPECT_TRUE(leftNothing(scratch)) << "the player's directory was made";
+    }
+  }
+}
+
+// A user without a home: no HOME (or a relative one) and no entry in the
+// password file. The files would land wherever the program was started.
+TEST(CommandLine, WithoutAHomeTheProgramsRefuseToStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not the super-user: cannot run as a user without a password entry";
+  const std::string homeless = "setpriv --reuid=4242 --regid=4242 --clear-groups";
+  for (const char *name : SCREEN_PROGRAMS) {
+    for (const char *home : {"-u HOME", "HOME=relative"}) {
+      SCOPED_TRACE(std::string(name) + " " + home);
+      twf::test::TempDir scratch;
+      ::chmod(scratch.path().c_str(), 0777);
+      Outcome r = run(scratch, name, "", std::string(home) + " " + homeless);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("XDG_DATA_HOME"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("TARNWICKFELL_DIR"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "the terminal was touched";
+      EXPECT_TRUE(leftNothing(scratch)) << "files were made in the working directory";
+      r = run(scratch, name, "--help", std::string(home) + " " + homeless);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_NE(r.out.find("\nFiles:\n  (none: no home; set XDG_DATA_HOME or TARNWICKFELL_DIR)\n"),
+                std::string::npos)
+          << r.out;
+    }
+  }
 }
 
 }  // namespace

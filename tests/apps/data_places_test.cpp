@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/data_files.h"
 #include "tests/support/temp_dir.h"
@@ -37,6 +41,7 @@ TEST(DataPlaces, ThePlayersDirectoryFollowsXdgThenHome) {
       {"unset XDG_DATA_HOME", "", "/home/p", "/home/p/.local/share/tarnwickfell"},
       {"relative XDG_DATA_HOME is ignored", "data", "/home/p", "/home/p/.local/share/tarnwickfell"},
       {"no home at all", "", "", ""},
+      {"relative HOME is ignored", "", "home/p", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,6 +125,38 @@ TEST(DataPlaces, OneDirectoryIsUsedAsItIs) {
   DataPlaces places{scratch.file("playdir"), installed.share(), true};
   preparePlayerDirectory(places);
   EXPECT_FALSE(scratch.exists("playdir"));
+}
+
+// A PID that no process has now.
+std::string deadPid() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return std::to_string(child);
+}
+
+TEST(DataPlaces, EachStartRemovesWhatDeadProgramsLeftHalfSaved) {
+  Installation installed;
+  TempDir player;
+  const std::string dead = deadPid(), alive = std::to_string(::getpid());
+  const std::vector<std::string> gone = {"high.tmp" + dead, "delay.tmp" + dead, "level12.pic.tmp" + dead,
+                                         "high.new" + dead, "delay.new" + dead};
+  const std::vector<std::string> kept = {
+      "high.tmp" + alive,        // a save of a program that runs
+      "notes.tmp" + dead,        // not a file of the programs
+      "level12.pic.new" + dead,  // levels are never copied in
+      "levelx.pic.tmp" + dead,   // not a level's name
+      "high.tmp" + dead + "x",   // not a PID
+  };
+  for (const auto &name : gone) player.write(name, "half");
+  for (const auto &name : kept) player.write(name, "half");
+  for (bool single : {false, true}) {
+    SCOPED_TRACE(single);
+    preparePlayerDirectory(DataPlaces{player.path(), installed.share(), single});
+    for (const auto &name : gone) EXPECT_FALSE(player.exists(name)) << name;
+    for (const auto &name : kept) EXPECT_TRUE(player.exists(name)) << name;
+    for (const auto &name : gone) player.write(name, "half");
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/game/file_size_limit.h"
 #include "tests/support/file_modes.h"
 #include "tests/support/key_script.h"
+#include "tests/support/working_directory.h"
 
 namespace twf::test {
 namespace {
@@ -550,6 +551,7 @@ TEST_F(FileCommandsTest, TypedLetterOverAnOfferBlanksTheOldTitle) {
 }
 
 TEST_F(FileCommandsTest, PathGoesInFrontOfLevelNamesAsTyped) {
+  test::InWorkingDirectory startedIn(dir.path());
   makeDirectory(dir, "sub");
   dir.write("sub/level3.pic", levelFileBytes(OTHER_LEVEL, OTHER_NUMBERS, "Deep"));
   dir.write("sublevel3.pic", levelFileBytes(READY_LEVEL, READY_NUMBERS, "Joined"));
@@ -563,7 +565,7 @@ TEST_F(FileCommandsTest, PathGoesInFrontOfLevelNamesAsTyped) {
   keys({"l"});
   type("3\r");
   runUntilOutOfKeys();
-  EXPECT_EQ(editor.pathPrefix, "sub/");
+  EXPECT_EQ(editor.pathPrefix, "./sub/");
   EXPECT_EQ(editor.level.title, "Deep");
 
   keys({"P"});
@@ -577,23 +579,29 @@ TEST_F(FileCommandsTest, PathGoesInFrontOfLevelNamesAsTyped) {
   type("elsewhere");
   keys({KEY_ESC});
   runUntilOutOfKeys();
-  EXPECT_EQ(editor.pathPrefix, "sub");
+  EXPECT_EQ(editor.pathPrefix, "./sub");
 
   keys({"p", KEY_ENTER});
   runUntilOutOfKeys();
   EXPECT_EQ(editor.pathPrefix, "");
 }
 
+// A relative path starts in the directory the editor was started from,
+// not in the player's directory (the file root here).
 TEST_F(FileCommandsTest, SaveWritesUnderThePath) {
+  makeDirectory(dir, "work");
+  makeDirectory(dir, "work/out");
+  makeDirectory(dir, "out");
+  test::InWorkingDirectory startedIn(dir.file("work"));
   startEditor();
   setLevel(READY_LEVEL);
-  makeDirectory(dir, "out");
   keys({"p"});
   type("out/\r");
   keys({"s"});
   type("2\r\r");
   runUntilOutOfKeys();
-  EXPECT_TRUE(dir.exists("out/level2.pic"));
+  EXPECT_TRUE(dir.exists("work/out/level2.pic"));
+  EXPECT_FALSE(dir.exists("out/level2.pic"));
   EXPECT_FALSE(dir.exists("level2.pic"));
 }
 

@@ -92,23 +92,32 @@ TEST_F(DelayDialogTest, WritesUnderThePathPrefix) {
   EXPECT_EQ(dir.read("delay"), " .25 \r\n");
 }
 
-TEST_F(DelayDialogTest, FailedWriteRaisesAndKeepsNoPartialFile) {
-  settings.pathPrefix = "missing/";
-  hl::typeKeys({"0", "7"});
-  EXPECT_THROW(changeDelay(), console::ConsoleError);
-  EXPECT_EQ(dir.read("delay"), " .25 \r\n");
-  EXPECT_FALSE(dir.exists("missing"));
-}
-
-TEST_F(DelayDialogTest, WriteCutShortKeepsTheOldFile) {
-  hl::typeKeys({"0", "7"});
-  {
-    test::FileSizeLimit diskFull(3);
-    EXPECT_THROW(changeDelay(), console::ConsoleError);
+// A delay that cannot be stored still holds for this run: the reason is
+// shown and the menu comes back.
+TEST_F(DelayDialogTest, FailedWriteShowsWhyAndKeepsTheDelayForThisRun) {
+  const std::vector<std::string> prefixes = {"missing/", "delay/"};
+  for (bool diskFull : {false, true}) {
+    for (const std::string &prefix : prefixes) {
+      SCOPED_TRACE(prefix + (diskFull ? " disk full" : ""));
+      prepare();
+      settings.pathPrefix = diskFull ? "" : prefix;
+      hl::typeKeys({"0", "7"});
+      double start = hl::now();
+      Screen next = Screen::MainMenuFull;
+      {
+        test::FileSizeLimit limit(diskFull ? 3 : 1 << 20);
+        next = changeDelay();
+      }
+      EXPECT_EQ(next, Screen::MainMenuDraw);
+      EXPECT_FLOAT_EQ(settings.delaySeconds, 0.07f);
+      EXPECT_EQ(hl::textAt(20, 1, 13), "Cannot save: ");
+      EXPECT_EQ(console::readCellColor(20, 1), 14 + 128);
+      EXPECT_GE(hl::now() - start, 2.0);
+      EXPECT_FALSE(console::fileIsOpen());
+      EXPECT_EQ(dir.read("delay"), " .25 \r\n");
+      EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"delay"});
+    }
   }
-  EXPECT_FALSE(console::fileIsOpen());
-  EXPECT_EQ(dir.read("delay"), " .25 \r\n");
-  EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"delay"});
 }
 
 }  // namespace

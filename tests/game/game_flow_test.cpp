@@ -18,6 +18,7 @@
 #include "game/flow/start_level.h"
 #include "tests/game/flow_fixture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/working_directory.h"
 
 namespace twf::test {
 namespace {
@@ -211,11 +212,16 @@ TEST_F(GameFlowTest, MissingLevelWithoutScoreGoesBackToTheMenu) {
   EXPECT_EQ(dir.read("high"), blankLines(10));
 }
 
+// The path typed at "p" starts where the program was started, not in the
+// player's directory (the file root here).
 TEST_F(GameFlowTest, PathPrefixLeadsToLevelsAndDelayUnderIt) {
+  std::filesystem::create_directories(dir.file("work/sub"));
   std::filesystem::create_directory(dir.file("sub"));
-  writeLevel(dir, "sub/level1.pic", planRowLevel(1), "UNDER");
+  writeLevel(dir, "work/sub/level1.pic", planRowLevel(1), "UNDER");
+  writeLevel(dir, "sub/level1.pic", planRowLevel(1), "PLAYERS");
   writeLevel(dir, "level1.pic", planRowLevel(1), "ROOT");
   writeLevel(dir, "level2.pic", planRowLevel(1), "ROOT");
+  InWorkingDirectory startedIn(dir.file("work"));
   std::string seen;
   FlowScript script;
   script.press(MENU_PROMPT, "p")
@@ -235,9 +241,10 @@ TEST_F(GameFlowTest, PathPrefixLeadsToLevelsAndDelayUnderIt) {
   hl::RunResult result = runGameScript(script);
   expectEnded(result, script);
   EXPECT_EQ(seen, "UNDER");
-  // Level 2 exists beside the program, not under the prefix.
+  // Level 2 exists in the player's directory, not under the path.
   EXPECT_EQ(watch.firstScreenRow(12), "         Level 2 does not exist on the current path.....");
-  EXPECT_EQ(dir.read("sub/delay"), " .07 \r\n");
+  EXPECT_EQ(dir.read("work/sub/delay"), " .07 \r\n");
+  EXPECT_FALSE(dir.exists("sub/delay"));
   EXPECT_EQ(dir.read("delay"), shippedFile("delay"));
 }
 
@@ -259,7 +266,8 @@ class WithoutRootRights {
   bool dropped_ = false;
 };
 
-TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectoryEndsInTheErrorScreen) {
+// The game says why and goes on with the value for this run.
+TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectorySaysWhyAndGoesOn) {
   namespace fs = std::filesystem;
   const std::string OLD_HIGH = "Old\r\n 900\r\n" + blankLines(8);
   for (const std::string file : {"high", "delay"}) {
@@ -276,6 +284,7 @@ TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectoryEndsInTheErrorScreen) {
                                         fs::perms::group_exec | fs::perms::others_read |
                                         fs::perms::others_exec);
     FlowScript script;
+    InWorkingDirectory startedIn(dir.path());
     script.press(MENU_PROMPT, "p").type("Change Current Path", "ro/").press("Change Current Path", ENTER);
     if (file == "high") {
       script.press(MENU_PROMPT, "1")
@@ -288,7 +297,9 @@ TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectoryEndsInTheErrorScreen) {
     } else {
       script.press(MENU_PROMPT, "2").type("New delay time", "12");
     }
+    script.press(MENU_PROMPT, "5").press("Please confirm", "y");
     script.install();
+    ScreenWatch message("Cannot save: Permission denied !!");
     hl::RunResult result;
     {
       WithoutRootRights user;
@@ -297,8 +308,14 @@ TEST_F(GameFlowTest, WriteIntoAReadOnlyDirectoryEndsInTheErrorScreen) {
     fs::permissions(dir.file("ro"), fs::perms::owner_all);
     EXPECT_TRUE(script.finished()) << script.waitingFor() << "\n" << hl::screenDump();
     EXPECT_EQ(result.report, "");
-    EXPECT_EQ(hl::textAt(1, 1, 7), "Error :");
-    EXPECT_EQ(console::headless::rowUtf8(3).substr(0, 17), "Permission denied");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(message.seen());
+    EXPECT_GE(message.lastSeen() - message.firstSeen(), 2.0 - 2 / 18.2);
+    if (file == "high") {
+      EXPECT_EQ(highScores.entries[2].name, "Bo");
+    } else {
+      EXPECT_FLOAT_EQ(settings.delaySeconds, 0.12f);
+    }
     EXPECT_EQ(dir.read("ro/high"), OLD_HIGH);
     EXPECT_EQ(dir.read("ro/delay"), " .3 \r\n");
     EXPECT_EQ(dir.read("high"), shippedFile("high"));

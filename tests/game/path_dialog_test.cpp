@@ -39,10 +39,14 @@ struct PathCase {
 
 TEST_F(PathDialogTest, TypedTextBecomesThePrefixUnlessCancelledOrEmpty) {
   const std::vector<PathCase> cases = {
-      {"", {"s", "u", "b", "/", KEY_ENTER}, "sub/"},
-      {"", {"C", ":", "\\", "G", " ", "x", KEY_ENTER}, "C:\\G x"},  // no separator added
-      {"", {"a", "b", KEY_BACKSPACE, KEY_ENTER}, "a"},
-      {"", {"d", KEY_TAB}, "d"},
+      // A relative path is taken from the working directory.
+      {"", {"s", "u", "b", "/", KEY_ENTER}, "./sub/"},
+      {"", {"C", ":", "\\", "G", " ", "x", KEY_ENTER}, "./C:\\G x"},  // no separator added
+      {"", {"a", "b", KEY_BACKSPACE, KEY_ENTER}, "./a"},
+      {"", {"d", KEY_TAB}, "./d"},
+      {"", {"/", "t", "/", KEY_ENTER}, "/t/"},
+      {"", {".", ".", "/", "u", KEY_ENTER}, "../u"},
+      {"", {".", "/", "w", KEY_ENTER}, "./w"},
       {"old/", {"n", "e", "w", KEY_ESC}, "old/"},
       {"old/", {KEY_ENTER}, "old/"},  // cannot be emptied again
       {"old/", {"x", KEY_BACKSPACE, KEY_ENTER}, "old/"},
@@ -62,7 +66,7 @@ TEST_F(PathDialogTest, FieldHoldsFortyOneCharacters) {
   for (int i = 0; i < 45; ++i) hl::scheduleKey("q", hl::now() + 0.05 * i);
   hl::scheduleKey(KEY_ENTER, hl::now() + 0.05 * 45);
   changePath();
-  EXPECT_EQ(settings.pathPrefix, std::string(41, 'q'));
+  EXPECT_EQ(settings.pathPrefix, "./" + std::string(41, 'q'));
   EXPECT_EQ(hl::textAt(12, 19, 43), std::string(41, 'q') + "  ");
 }
 

@@ -9,7 +9,9 @@ namespace twf::test {
 namespace {
 
 // This file lives in tests/support/ of the source tree.
-std::filesystem::path sourceRoot() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path(); }
+std::filesystem::path sourceRoot() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "tests/support/file_modes.h"
 
+#include <grp.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -22,8 +23,13 @@ bool dropFileOverrides() {
   return ::syscall(SYS_capset, &header, data) == 0;
 }
 
-std::string runBody(const std::function<std::string()> &body) {
-  if (!dropFileOverrides()) return MODES_CANNOT_BIND;
+bool becomeUser(unsigned uid) {
+  return ::geteuid() == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0;
+}
+
+std::string runBody(const std::function<bool()> &prepare, const std::string &refusal,
+                    const std::function<std::string()> &body) {
+  if (!prepare()) return refusal;
   try {
     return body();
   } catch (const std::exception &e) {
@@ -33,16 +39,15 @@ std::string runBody(const std::function<std::string()> &body) {
   }
 }
 
-}  // namespace
-
-std::string inChildObeyingFileModes(const std::function<std::string()> &body) {
+std::string inChild(const std::function<bool()> &prepare, const std::string &refusal,
+                    const std::function<std::string()> &body) {
   int fds[2];
   if (::pipe(fds) != 0) return "no pipe";
   pid_t child = ::fork();
   if (child < 0) return "no fork";
   if (child == 0) {
     ::close(fds[0]);
-    std::string result = runBody(body);
+    std::string result = runBody(prepare, refusal, body);
     std::size_t done = 0;
     while (done < result.size()) {
       ssize_t n = ::write(fds[1], result.data() + done, result.size() - done);
@@ -62,6 +67,17 @@ std::string inChildObeyingFileModes(const std::function<std::string()> &body) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     result += " (the child died: status " + std::to_string(status) + ")";
   return result;
+}
+
+}  // namespace
+
+std::string inChildObeyingFileModes(const std::function<std::string()> &body) {
+  return inChild(dropFileOverrides, MODES_CANNOT_BIND, body);
+}
+
+std::string inChildAsUser(unsigned uid, const std::function<std::string()> &body) {
+  if (::geteuid() != 0) return NOT_SUPER_USER;
+  return inChild([uid] { return becomeUser(uid); }, NOT_SUPER_USER, body);
 }
 
 void expectSame(std::string &problems, const std::string &what, const std::string &actual,

@@ -15,6 +15,13 @@ inline const std::string MODES_CANNOT_BIND = "file modes cannot be made to bind"
 // the exception it ended with, or MODES_CANNOT_BIND.
 std::string inChildObeyingFileModes(const std::function<std::string()> &body);
 
+// What a child run reports when it cannot take on another user.
+inline const std::string NOT_SUPER_USER = "not the super-user: cannot act as another user";
+
+// Runs body in a forked child as the user uid (group uid, no other groups)
+// and returns as inChildObeyingFileModes does, or NOT_SUPER_USER.
+std::string inChildAsUser(unsigned uid, const std::function<std::string()> &body);
+
 // Appends "what: got <actual>, wanted <wanted>; " to problems when they differ.
 void expectSame(std::string &problems, const std::string &what, const std::string &actual,
                 const std::string &wanted);

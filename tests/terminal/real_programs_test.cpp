@@ -245,28 +245,36 @@ struct RefusedWrite {
   const char *name;
   const char *file;
   void (*steps)(PtyChild &);
-  bool errorScreen;  // the program ends on the error screen
 };
 
-// A play directory that refuses writes: the game's saves show the error
-// screen and end the program failing; the editor says why on its command
-// line and goes on. The file each meant to replace is as it was.
-TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
+// The game's saves say why on their screen and the menu comes back; then
+// the game is left.
+void refusedThenLeave(PtyChild &child) {
+  ASSERT_TRUE(child.waitForScreen("Cannot save: Permission denied !!")) << child.screen().text();
+  ASSERT_TRUE(child.waitForScreen(MENU_PROMPT)) << child.screen().text();
+  child.type("5");
+  ASSERT_TRUE(child.waitForScreen("Please confirm")) << child.screen().text();
+  child.type("y");
+}
+
+// A play directory that refuses writes: the game and the editor say why and
+// go on. The file each meant to replace is as it was.
+TEST(RealPrograms, ARefusedSaveSaysWhyGoesOnAndKeepsTheOldFile) {
   const RefusedWrite cases[] = {
       {"delay", "delay",
        [](PtyChild &child) {
          child.type("2");
          ASSERT_TRUE(child.waitForScreen("New delay time :.")) << child.screen().text();
          child.type("12");
-       },
-       true},
+         refusedThenLeave(child);
+       }},
       {"high scores erased", "high",
        [](PtyChild &child) {
          child.type("4");
          ASSERT_TRUE(child.waitForScreen("Press any other key")) << child.screen().text();
          child.type("c");
-       },
-       true},
+         refusedThenLeave(child);
+       }},
       {"level saved", "level1.pic",
        [](PtyChild &child) {
          enterEditor(child);
@@ -289,8 +297,7 @@ TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
          child.type("y");
          ASSERT_TRUE(child.waitForScreen("Please choose 1 or 2")) << child.screen().text();
          child.type("2");
-       },
-       false},
+       }},
   };
   for (const RefusedWrite &c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,14 +315,7 @@ TEST(RealPrograms, ARefusedSaveShowsTheErrorAndKeepsTheOldFile) {
     ::chmod(play.dir.path().c_str(), 0755);
     ASSERT_NE(status, -1) << child->screen().text();
     EXPECT_TRUE(WIFEXITED(status)) << status;
-    if (c.errorScreen) {
-      EXPECT_EQ(WEXITSTATUS(status), 1);
-      // The error screen stays on the user's terminal after the end.
-      EXPECT_TRUE(child->screen().contains("Error :")) << child->screen().text();
-      EXPECT_TRUE(child->screen().contains("Permission denied")) << child->screen().text();
-    } else {
-      EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(play.dir.read(c.file), old);
     expectTerminalRestored(*child);
   }
