@@ -24,7 +24,7 @@ namespace twf {
 namespace {
 
 TEST(EngineSpeed, DISABLED_EnemyTicksPerSecondWithoutDelay) {
-  constexpr int LEVELS = 15;
+  constexpr int LEVELS = 30;
   constexpr long TICKS_PER_LEVEL = 200000;
   test::TempDir dir;
   for (int n = 1; n <= LEVELS; ++n) {

@@ -30,9 +30,43 @@ namespace {
 
 using test::TempDir;
 
-constexpr int SHIPPED_LEVELS = 15;
-
 std::string levelPath(int n) { return test::sourceRoot() + "/data/" + levelFileName(std::to_string(n)); }
+std::string sourcePath(int n) {
+  return test::sourceRoot() + "/tools/levels/level" + std::to_string(n) + ".txt";
+}
+
+// The game plays levels by number until one has no file: the shipped
+// levels are those from 1 up to the first number missing.
+int countShippedLevels() {
+  int n = 0;
+  while (std::filesystem::exists(levelPath(n + 1))) ++n;
+  return n;
+}
+
+const int SHIPPED_LEVELS = countShippedLevels();
+
+// Every level file and every picture in the two folders, by name.
+std::vector<std::string> namesIn(const std::string &folder, const std::string &prefix,
+                                 const std::string &suffix) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(test::sourceRoot() + "/" + folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      names.push_back(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A level shipped without its picture, a picture whose level is not shipped,
+// or a gap in the numbers (the levels after it would never be played).
+TEST(ShippedLevels, EveryLevelHasItsPictureAndTheNumbersRunWithoutGaps) {
+  ASSERT_GE(SHIPPED_LEVELS, 1);
+  std::vector<std::string> files = namesIn("data", "level", ".pic");
+  EXPECT_EQ(files, namesIn("tools/levels", "level", ".txt"));
+  EXPECT_EQ(files.size(), static_cast<std::size_t>(SHIPPED_LEVELS));
+}
 
 std::string readBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,7 +87,7 @@ TEST(ShippedLevels, EveryLevelCanBeCompleted) {
 TEST(ShippedLevels, EachFileIsWrittenFromItsSource) {
   TempDir dir;
   for (int n = 1; n <= SHIPPED_LEVELS; ++n) {
-    std::string source = test::sourceRoot() + "/tools/levels/level" + std::to_string(n) + ".txt";
+    std::string source = sourcePath(n);
     SCOPED_TRACE(source);
     LevelSource parsed = parseLevelSource(readBytes(source));
     EXPECT_FALSE(parsed.teaches.empty());

@@ -423,8 +423,9 @@ TEST_F(ShippedPlaythrough, LevelsWithLaddersRopesWallsAndJumpsFollowTheCheckersR
 }
 
 // The kept recordings play on the game of today to their end in step: the
-// playthroughs through the level and into the next, and a minute of level 3
-// played by hand in a terminal, its wanderers drawing random numbers.
+// playthroughs through the level and into the next, and level 3 played to
+// its end in a terminal at a person's pace, its wanderers drawing random
+// numbers.
 TEST_F(ShippedPlaythrough, KeptRecordingsReplayInStep) {
   struct Kept {
     std::string file;
@@ -432,7 +433,7 @@ TEST_F(ShippedPlaythrough, KeptRecordingsReplayInStep) {
   };
   const std::vector<Kept> kept = {{"shipped_level1.twfr", {"level1.pic", "level2.pic"}},
                                   {"shipped_level2.twfr", {"level2.pic", "level3.pic"}},
-                                  {"terminal_level3.twfr", {"level3.pic"}}};
+                                  {"terminal_level3.twfr", {"level3.pic", "level4.pic"}}};
   for (const Kept &k : kept) {
     SCOPED_TRACE(k.file);
     const std::string path = test::sourceRoot() + "/tests/recordings/" + k.file;
