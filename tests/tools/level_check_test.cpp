@@ -61,6 +61,9 @@ TEST(LevelCheck, PlanWalledInIsReportedWithItsCell) {
   EXPECT_NE(report.find("cannot be completed"), std::string::npos) << report;
   EXPECT_NE(report.find("1 of 2 can be reached"), std::string::npos) << report;
   EXPECT_NE(report.find("not reached: row 3 column 14\n"), std::string::npos) << report;
+  // Slips are looked for only once every plan can be reached.
+  EXPECT_FALSE(check.strandingsChecked);
+  EXPECT_NE(report.find("strandings: not looked for"), std::string::npos) << report;
 }
 
 // With many plans the reachable ones are found without trying every order

@@ -13,15 +13,18 @@ namespace twf {
 namespace {
 
 const char *const USAGE =
-    "usage: twfcheck [--route] [--limit STATES] FILE...\n"
+    "usage: twfcheck [--route] [--limit STATES] [--allow-strandings] FILE...\n"
     "       twfcheck --help | --version\n"
-    "Checks that all the plans of each level file can be taken in one run.\n"
-    "Exit status 0 only when every file can be completed.\n";
+    "Checks that all the plans of each level file can be taken in one run\n"
+    "and that no slip on the way leaves a plan that can no longer be taken.\n"
+    "Exit status 0 only when every file can be completed and no slip strands\n"
+    "the player (with --allow-strandings: when every file can be completed).\n";
 
 }  // namespace
 
 int runCheckCommand(const std::vector<std::string> &args, std::string &out, std::string &err) {
   bool showRoute = false;
+  bool allowStrandings = false;
   CheckLimits limits;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -36,6 +39,8 @@ int runCheckCommand(const std::vector<std::string> &args, std::string &out, std:
     }
     if (arg == "--route") {
       showRoute = true;
+    } else if (arg == "--allow-strandings") {
+      allowStrandings = true;
     } else if (arg == "--limit" && i + 1 < args.size()) {
       char *end = nullptr;
       limits.maxStates = std::strtol(args[++i].c_str(), &end, 10);
@@ -59,7 +64,9 @@ int runCheckCommand(const std::vector<std::string> &args, std::string &out, std:
     LevelCheck check = checkLevelFile(file, limits);
     out += describeCheck(check);
     if (showRoute && check.allPlansInOneRun) out += "  route: " + describeRoute(check.route) + "\n";
-    if (!check.completable()) status = 1;
+    if (showRoute && check.stranded())
+      out += "  route to the stranding: " + describeRoute(check.strandRoute) + "\n";
+    if (!check.completable() || (check.stranded() && !allowStrandings)) status = 1;
   }
   return status;
 }

@@ -14,6 +14,7 @@ std::string cellText(const CellPos &cell) {
 }
 
 std::string verdict(const LevelCheck &c) {
+  if (c.completable() && c.stranded()) return "can be completed, but a slip can strand the player";
   if (c.completable()) return "can be completed";
   if (c.stoppedAtLimit) return "not proven: the search stopped at its limit of states";
   return "cannot be completed";
@@ -51,6 +52,23 @@ std::string enemyLine(const LevelCheck &c) {
          " start touching the player at " + cellText(c.player) + " (instant death)\n";
 }
 
+std::string cellList(const std::vector<CellPos> &cells) {
+  std::string text;
+  for (const CellPos &cell : cells) text += (text.empty() ? "" : ", ") + cellText(cell);
+  return text;
+}
+
+std::string strandLine(const LevelCheck &c) {
+  if (!c.strandingsChecked) return "  strandings: not looked for until every plan can be reached\n";
+  if (!c.stranded())
+    return "  strandings: none; from every place a run reaches, the plans left can all be taken\n";
+  std::string places = std::to_string(c.strandingPlaces) + (c.strandingPlaces == 1 ? " place" : " places");
+  return "  strandings: a slip can strand the player (" + places + "); the first: " +
+         (c.strandRoute.empty() ? std::string("play") : describeRoute({c.strandRoute.back()})) + " from " +
+         cellText(c.strandFrom) + " leaves him at " + cellText(c.strandAt) +
+         ", where he can no longer reach " + cellList(c.strandLost) + "\n";
+}
+
 }  // namespace
 
 std::string describeCheck(const LevelCheck &c) {
@@ -58,8 +76,8 @@ std::string describeCheck(const LevelCheck &c) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", c.seconds);
   return c.file + " \"" + console::utf8FromCp437(c.title) + "\": " + verdict(c) + "\n" + planLine(c) +
-         unreachedLine(c) + enemyLine(c) + "  states explored: " + std::to_string(c.statesExplored) + " in " +
-         seconds + " s\n";
+         unreachedLine(c) + enemyLine(c) + strandLine(c) +
+         "  states explored: " + std::to_string(c.statesExplored) + " in " + seconds + " s\n";
 }
 
 std::string describeRoute(const std::vector<RouteStep> &route) {

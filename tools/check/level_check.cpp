@@ -13,6 +13,7 @@
 #include "game/engine/cells.h"
 #include "game/engine/play_state.h"
 #include "tools/check/state_search.h"
+#include "tools/check/strand_search.h"
 
 namespace twf {
 
@@ -127,6 +128,15 @@ LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
     check.statesExplored = found.states;
     check.stoppedAtLimit = found.stoppedAtLimit;
     check.route = std::move(found.route);
+    if (found.mapped) {
+      StrandResult strand = findStranding(found.map, collectable);
+      check.strandingsChecked = true;
+      check.strandingPlaces = strand.places;
+      check.strandRoute = std::move(strand.route);
+      check.strandFrom = strand.from;
+      check.strandAt = strand.at;
+      for (std::size_t j : strand.lost) check.strandLost.push_back(collectable[j]);
+    }
   } catch (const std::runtime_error &e) {
     check.error = e.what();
   }

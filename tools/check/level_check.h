@@ -47,11 +47,23 @@ struct LevelCheck {
   bool stoppedAtLimit = false;  // the search gave up before it was done
   double seconds = 0;
   std::vector<RouteStep> route;  // from the start to the state with every plan taken
+  // Slips that strand the player (looked for once every plan can be
+  // reached): places a run can reach with a plan untaken that can no longer
+  // be taken from there. The first run found: its actions, the place its
+  // last action starts from and the one it ends at, the plans lost there.
+  bool strandingsChecked = false;
+  int strandingPlaces = 0;
+  std::vector<RouteStep> strandRoute;
+  CellPos strandFrom, strandAt;
+  std::vector<CellPos> strandLost;
 
   int plansReached() const;
   bool planCountMatches() const { return planCountInFile == static_cast<int>(plans.size()); }
   // Every plan taken in one run, the count right, no enemy at the start.
   bool completable() const;
+  bool stranded() const { return strandingPlaces > 0; }
+  // Completable, and no slip on the way can strand the player.
+  bool strandFree() const { return completable() && strandingsChecked && !stranded(); }
 };
 
 struct CheckLimits {

@@ -23,7 +23,7 @@ namespace twf {
 
 namespace {
 
-using Bits = std::vector<std::uint64_t>;
+using Bits = PlanBits;
 
 struct BitsHash {
   std::size_t operator()(const Bits &bits) const {
@@ -37,7 +37,7 @@ struct BitsHash {
   }
 };
 
-bool hasBit(const Bits &bits, std::size_t i) { return (bits[i / 64] >> (i % 64)) & 1u; }
+bool hasBit(const Bits &bits, std::size_t i) { return hasPlan(bits, i); }
 void setBit(Bits &bits, std::size_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); }
 
 // Thrown out of the engine by the search's policy hooks.
@@ -93,7 +93,9 @@ struct Search {
   // state from which some plan not yet taken can no longer be reached. Its
   // points are the states the first pass keeps and the steps of jumps; an
   // edge carries the plans taken along it.
-  std::vector<std::vector<std::pair<int, int>>> edges;           // by point: (to, plan set)
+  std::vector<std::vector<MoveEdge>> edges;                      // by point
+  std::vector<CellPos> pointCells;                               // by point
+  std::vector<char> pointIsPlace;                                // by point
   std::unordered_map<std::uint64_t, std::vector<int>> edgeSeen;  // by from and to: plan sets
   std::unordered_map<std::uint64_t, int> jumpPoints;             // by jumpTickKey
   std::vector<int> nodePoints;                                   // by node id
@@ -101,8 +103,10 @@ struct Search {
   std::vector<Bits> stillReachable;                              // by point
   int runPoint = -1;                                             // the run's last point
   int runPointPlanSet = 0;                                       // plans taken on screen there
+  int startPlanSet = 0;  // taken by the first pass's settle step at the start
 
   // The action being run.
+  char actionKey = '-';
   int runPlanSet = 0;
   long ticks = 0;
   std::string prefix;     // keys given at the jump's first key reads
@@ -190,8 +194,10 @@ std::uint64_t nodeKey(int row, int col, char under, int planSet) {
 
 std::uint64_t placeKey(int row, int col, char under) { return nodeKey(row, col, under, 0); }
 
-int newPoint(Search &s) {
+int newPoint(Search &s, int row, int col, bool isPlace) {
   s.edges.emplace_back();
+  s.pointCells.push_back({row, col});
+  s.pointIsPlace.push_back(isPlace ? 1 : 0);
   return static_cast<int>(s.edges.size()) - 1;
 }
 
@@ -207,7 +213,10 @@ void addEdge(Search &s, int to, int planSetNow) {
     std::vector<int> &seen = s.edgeSeen[key];
     if (std::find(seen.begin(), seen.end(), planSet) == seen.end()) {
       seen.push_back(planSet);
-      s.edges[static_cast<std::size_t>(s.runPoint)].emplace_back(to, planSet);
+      // The key given at the jump's step before `to` (the run's keys so far
+      // end with it), or the action's when no step has been run yet.
+      char given = s.keysSoFar.empty() ? s.actionKey : s.keysSoFar.back();
+      s.edges[static_cast<std::size_t>(s.runPoint)].push_back({to, planSet, given});
     }
   }
   s.runPoint = to;
@@ -228,7 +237,7 @@ void searchTick(Search &s) {
   bool seenBefore = false;
   if (s.anyOrder) {
     auto [found, isNew] = s.jumpPoints.emplace(tickKey, 0);
-    if (isNew) found->second = newPoint(s);
+    if (isNew) found->second = newPoint(s, play.playerRow, play.playerCol, false);
     seenBefore = !isNew;
     addEdge(s, found->second, planSetOnScreen(s));
   }
@@ -318,7 +327,7 @@ void addNode(Search &s, const RunOutcome &out, int parent, RouteStep step) {
   std::uint64_t place = placeKey(out.row, out.col, out.under);
   if (s.anyOrder) {
     auto [found, isNew] = s.placePoints.emplace(place, 0);
-    if (isNew) found->second = newPoint(s);
+    if (isNew) found->second = newPoint(s, out.row, out.col, true);
     addEdge(s, found->second, out.planSet);
   } else if (auto found = s.placePoints.find(place); found != s.placePoints.end()) {
     const Bits &taken = s.planSets[static_cast<std::size_t>(out.planSet)];
@@ -362,7 +371,7 @@ void findStillReachable(Search &s) {
       }
       const auto &out = s.edges[vi];
       if (next < out.size()) {
-        std::size_t w = static_cast<std::size_t>(out[next].first);
+        std::size_t w = static_cast<std::size_t>(out[next].to);
         ++next;
         if (index[w] < 0) {
           work.emplace_back(static_cast<int>(w), 0);
@@ -385,10 +394,10 @@ void findStillReachable(Search &s) {
         } while (w != v);
         // Every part an edge leaves this one for is finished already.
         for (int m : members) {
-          for (const auto &[to, planSet] : s.edges[static_cast<std::size_t>(m)]) {
-            const Bits &edgePlans = s.planSets[static_cast<std::size_t>(planSet)];
+          for (const MoveEdge &edge : s.edges[static_cast<std::size_t>(m)]) {
+            const Bits &edgePlans = s.planSets[static_cast<std::size_t>(edge.planSet)];
             for (std::size_t k = 0; k < words; ++k) plans[k] |= edgePlans[k];
-            int toPart = part[static_cast<std::size_t>(to)];
+            int toPart = part[static_cast<std::size_t>(edge.to)];
             if (toPart != id) {
               for (std::size_t k = 0; k < words; ++k)
                 plans[k] |= partPlans[static_cast<std::size_t>(toPart)][k];
@@ -418,6 +427,7 @@ std::string withoutTrailingNone(std::string keys) {
 void expand(Search &s, int id) {
   Node from = s.nodes[static_cast<std::size_t>(id)];
   for (char key : {'L', 'R', 'U', 'D'}) {
+    s.actionKey = key;
     s.branches.assign(1, std::string());
     while (!s.branches.empty()) {
       std::string prefix = std::move(s.branches.back());
@@ -449,6 +459,7 @@ bool runPass(Search &s, CellPos start, long maxStates, bool anyOrder) {
   RunOutcome first = runAction(
       s, begin, [] { settlePlayer(); }, "");
   if (first.end == RunEnd::Settled) addNode(s, first, -1, RouteStep{});
+  if (anyOrder) s.startPlanSet = first.planSet;
   while (anyOrder || s.goal < 0) {
     int size = highestBucket(s);
     if (size < 0) return false;
@@ -504,10 +515,20 @@ SearchResult searchStates(const std::vector<CellPos> &plans, CellPos start, long
       std::find(result.reached.begin(), result.reached.end(), false) == result.reached.end();
   if (!stopped && everyPlanReached) {
     findStillReachable(s);
+    result.mapped = true;
+    result.map.edges = std::move(s.edges);
+    result.map.cells = std::move(s.pointCells);
+    result.map.isPlace = std::move(s.pointIsPlace);
+    result.map.stillReachable = s.stillReachable;
+    result.map.start = s.nodePoints.empty() ? -1 : s.nodePoints.front();
     stopped = runPass(s, start, maxStates, false);
     result.states += static_cast<long>(s.nodes.size());
   }
   result.stoppedAtLimit = stopped;
+  if (result.mapped) {
+    result.map.planSets = s.planSets;
+    result.map.takenAtStart = s.planSets[static_cast<std::size_t>(s.startPlanSet)];
+  }
   console::headless::setKeySource({});
 
   result.allInOneRun = !s.anyOrder && s.goal >= 0;
