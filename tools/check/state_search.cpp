@@ -23,10 +23,8 @@ namespace twf {
 
 namespace {
 
-using Bits = PlanBits;
-
-struct BitsHash {
-  std::size_t operator()(const Bits &bits) const {
+struct PlanBitsHash {
+  std::size_t operator()(const PlanBits &bits) const {
     std::uint64_t h = 1469598103934665603ull;
     for (std::uint64_t word : bits) {
       h ^= word;
@@ -37,8 +35,7 @@ struct BitsHash {
   }
 };
 
-bool hasBit(const Bits &bits, std::size_t i) { return hasPlan(bits, i); }
-void setBit(Bits &bits, std::size_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); }
+void setBit(PlanBits &bits, std::size_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); }
 
 // Thrown out of the engine by the search's policy hooks.
 struct JumpAlreadyExplored {};
@@ -71,15 +68,15 @@ struct Search {
   std::vector<CellPos> plans;
   std::unordered_map<int, std::size_t> planIndex;  // by cellKey
   std::vector<std::string> baseRows;               // index: screen row; columns from 0
-  std::vector<Bits> planSets;
+  std::vector<PlanBits> planSets;
   std::vector<int> planSetSizes;
-  std::unordered_map<Bits, int, BitsHash> planSetIds;
+  std::unordered_map<PlanBits, int, PlanBitsHash> planSetIds;
   std::vector<Node> nodes;
   std::unordered_map<std::uint64_t, int> nodeIds;
   std::vector<std::deque<int>> buckets;  // nodes to expand, by plans taken
   std::unordered_set<std::uint64_t> jumpTicks;
-  Bits shown;  // the plans the screen shows as taken
-  Bits everTaken;
+  PlanBits shown;  // the plans the screen shows as taken
+  PlanBits everTaken;
   int goal = -1;
   // Which plans are taken changes no move of the player (a plan is entered,
   // fallen and jumped through as a space is), only the count. So the first
@@ -100,7 +97,7 @@ struct Search {
   std::unordered_map<std::uint64_t, int> jumpPoints;             // by jumpTickKey
   std::vector<int> nodePoints;                                   // by node id
   std::unordered_map<std::uint64_t, int> placePoints;            // by placeKey
-  std::vector<Bits> stillReachable;                              // by point
+  std::vector<PlanBits> stillReachable;                          // by point
   int runPoint = -1;                                             // the run's last point
   int runPointPlanSet = 0;                                       // plans taken on screen there
   int startPlanSet = 0;  // taken by the first pass's settle step at the start
@@ -121,7 +118,7 @@ char baseChar(const Search &s, int row, int col) {
   return s.baseRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
-int internPlanSet(Search &s, const Bits &bits) {
+int internPlanSet(Search &s, const PlanBits &bits) {
   auto found = s.planSetIds.find(bits);
   if (found != s.planSetIds.end()) return found->second;
   int id = static_cast<int>(s.planSets.size());
@@ -133,15 +130,15 @@ int internPlanSet(Search &s, const Bits &bits) {
   return id;
 }
 
-void markTaken(Search &s, const Bits &bits) {
+void markTaken(Search &s, const PlanBits &bits) {
   for (std::size_t w = 0; w < bits.size(); ++w) s.everTaken[w] |= bits[w];
 }
 
 void showPlanSet(Search &s, int planSet) {
-  const Bits &target = s.planSets[static_cast<std::size_t>(planSet)];
+  const PlanBits &target = s.planSets[static_cast<std::size_t>(planSet)];
   for (std::size_t i = 0; i < s.plans.size(); ++i) {
-    bool taken = hasBit(target, i);
-    if (taken != hasBit(s.shown, i)) drawCell(s.plans[i].row, s.plans[i].col, taken ? SPACE : PLAN);
+    bool taken = hasPlan(target, i);
+    if (taken != hasPlan(s.shown, i)) drawCell(s.plans[i].row, s.plans[i].col, taken ? SPACE : PLAN);
   }
   s.shown = target;
 }
@@ -149,11 +146,11 @@ void showPlanSet(Search &s, int planSet) {
 // Redraws the whole playfield for a plan set, after a run that may have left
 // the player's glyph anywhere.
 void redrawPlayfield(Search &s, int planSet) {
-  const Bits &bits = s.planSets[static_cast<std::size_t>(planSet)];
+  const PlanBits &bits = s.planSets[static_cast<std::size_t>(planSet)];
   for (int row = 2; row <= 23; ++row) {
     std::string text = s.baseRows[static_cast<std::size_t>(row)].substr(2, 78);
     for (std::size_t i = 0; i < s.plans.size(); ++i) {
-      if (s.plans[i].row == row && hasBit(bits, i))
+      if (s.plans[i].row == row && hasPlan(bits, i))
         text[static_cast<std::size_t>(s.plans[i].col - 2)] = SPACE;
     }
     drawCell(row, 2, text);
@@ -165,9 +162,9 @@ void redrawPlayfield(Search &s, int planSet) {
 // every plan cell that no longer shows a plan.
 int planSetOnScreen(Search &s) {
   if (play.plansLeft == PLANS_LEFT_DURING_SEARCH) return s.runPlanSet;
-  Bits bits = s.planSets[static_cast<std::size_t>(s.runPlanSet)];
+  PlanBits bits = s.planSets[static_cast<std::size_t>(s.runPlanSet)];
   for (std::size_t i = 0; i < s.plans.size(); ++i) {
-    if (!hasBit(bits, i) && cellAt(s.plans[i].row, s.plans[i].col) != PLAN) setBit(bits, i);
+    if (!hasPlan(bits, i) && cellAt(s.plans[i].row, s.plans[i].col) != PLAN) setBit(bits, i);
   }
   return internPlanSet(s, bits);
 }
@@ -204,8 +201,8 @@ int newPoint(Search &s, int row, int col, bool isPlace) {
 // An edge from the run's last point to point `to`, with the plans taken
 // since; `to` becomes the run's last point.
 void addEdge(Search &s, int to, int planSetNow) {
-  const Bits &before = s.planSets[static_cast<std::size_t>(s.runPointPlanSet)];
-  Bits gained = s.planSets[static_cast<std::size_t>(planSetNow)];
+  const PlanBits &before = s.planSets[static_cast<std::size_t>(s.runPointPlanSet)];
+  PlanBits gained = s.planSets[static_cast<std::size_t>(planSetNow)];
   for (std::size_t w = 0; w < gained.size(); ++w) gained[w] &= ~before[w];
   int planSet = internPlanSet(s, gained);
   if (s.runPoint >= 0) {
@@ -310,14 +307,14 @@ RunOutcome runAction(Search &s, const Node &from, const std::function<void()> &a
 int ownCellPlanSet(Search &s, int row, int col) {
   auto found = s.planIndex.find(cellKey(row, col));
   if (found == s.planIndex.end()) return 0;
-  Bits bits(s.shown.size(), 0);
+  PlanBits bits(s.shown.size(), 0);
   setBit(bits, found->second);
   return internPlanSet(s, bits);
 }
 
-bool coversAll(const Bits &a, const Bits &b, std::size_t planCount) {
+bool coversAll(const PlanBits &a, const PlanBits &b, std::size_t planCount) {
   for (std::size_t i = 0; i < planCount; ++i) {
-    if (!hasBit(a, i) && !hasBit(b, i)) return false;
+    if (!hasPlan(a, i) && !hasPlan(b, i)) return false;
   }
   return true;
 }
@@ -330,7 +327,7 @@ void addNode(Search &s, const RunOutcome &out, int parent, RouteStep step) {
     if (isNew) found->second = newPoint(s, out.row, out.col, true);
     addEdge(s, found->second, out.planSet);
   } else if (auto found = s.placePoints.find(place); found != s.placePoints.end()) {
-    const Bits &taken = s.planSets[static_cast<std::size_t>(out.planSet)];
+    const PlanBits &taken = s.planSets[static_cast<std::size_t>(out.planSet)];
     if (!coversAll(taken, s.stillReachable[static_cast<std::size_t>(found->second)], s.plans.size())) return;
   }
   int planSet = s.anyOrder ? ownCellPlanSet(s, out.row, out.col) : out.planSet;
@@ -354,10 +351,10 @@ void findStillReachable(Search &s) {
   std::vector<int> index(count, -1), low(count, 0), part(count, -1);
   std::vector<char> onStack(count, 0);
   std::vector<int> stack;
-  std::vector<Bits> partPlans;
+  std::vector<PlanBits> partPlans;
   std::vector<std::pair<int, std::size_t>> work;  // point, next edge
   int counter = 0;
-  s.stillReachable.assign(count, Bits(words, 0));
+  s.stillReachable.assign(count, PlanBits(words, 0));
   for (std::size_t root = 0; root < count; ++root) {
     if (index[root] >= 0) continue;
     work.emplace_back(static_cast<int>(root), 0);
@@ -382,7 +379,7 @@ void findStillReachable(Search &s) {
       }
       if (low[vi] == index[vi]) {
         int id = static_cast<int>(partPlans.size());
-        Bits plans(words, 0);
+        PlanBits plans(words, 0);
         std::vector<int> members;
         int w;
         do {
@@ -395,7 +392,7 @@ void findStillReachable(Search &s) {
         // Every part an edge leaves this one for is finished already.
         for (int m : members) {
           for (const MoveEdge &edge : s.edges[static_cast<std::size_t>(m)]) {
-            const Bits &edgePlans = s.planSets[static_cast<std::size_t>(edge.planSet)];
+            const PlanBits &edgePlans = s.planSets[static_cast<std::size_t>(edge.planSet)];
             for (std::size_t k = 0; k < words; ++k) plans[k] |= edgePlans[k];
             int toPart = part[static_cast<std::size_t>(edge.to)];
             if (toPart != id) {
@@ -510,7 +507,7 @@ SearchResult searchStates(const std::vector<CellPos> &plans, CellPos start, long
   bool stopped = runPass(s, start, maxStates, true);
   result.states = static_cast<long>(s.nodes.size());
   result.reached.resize(plans.size());
-  for (std::size_t i = 0; i < plans.size(); ++i) result.reached[i] = hasBit(s.everTaken, i);
+  for (std::size_t i = 0; i < plans.size(); ++i) result.reached[i] = hasPlan(s.everTaken, i);
   bool everyPlanReached =
       std::find(result.reached.begin(), result.reached.end(), false) == result.reached.end();
   if (!stopped && everyPlanReached) {

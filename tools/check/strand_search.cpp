@@ -113,7 +113,6 @@ StrandResult findStranding(const MoveMap &map, const std::vector<CellPos> &plans
   }
   for (char at : strandedAt) result.places += at;
   if (bestPoint < 0) return result;
-  result.stranded = true;
   describeRun(map, best, bestPoint, plans, result);
   return result;
 }

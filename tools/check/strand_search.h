@@ -12,8 +12,7 @@
 namespace twf {
 
 struct StrandResult {
-  bool stranded = false;
-  int places = 0;  // places where some run leaves the player stranded
+  int places = 0;  // places where some run leaves the player stranded; 0: none
   // The first such run found (fewest steps): its actions from the start,
   // the place the last one leaves the player at and the plans he has left
   // that he can no longer take there (by index into the plans searched).
@@ -22,7 +21,7 @@ struct StrandResult {
   std::vector<std::size_t> lost;
 };
 
-// cells are the plans searched for, by index; map is the search's whole map.
+// plans are the plans searched for, by index; map is the search's whole map.
 StrandResult findStranding(const MoveMap &map, const std::vector<CellPos> &plans);
 
 }  // namespace twf
