@@ -28,7 +28,7 @@ namespace hl = console::headless;
 const std::string RIGHT = KEY_RIGHT;
 const std::string ENTER = KEY_ENTER;
 const std::string ESC = KEY_ESC;
-const std::string MENU_PROMPT = "Please choose 1 - 5 :";
+using test::MENU_PROMPT;
 const std::string DIALOG = "Play Level Number";
 const std::string NAME_PROMPT = "Please enter your name";
 const std::string MISSING = "does not exist on the current path";

@@ -19,7 +19,7 @@ namespace hl = console::headless;
 using test::GameTest;
 using test::KeyScript;
 
-const std::string MENU_PROMPT = "Please choose 1 - 5 :";
+using test::MENU_PROMPT;
 const std::string CONFIRM_TEXT = "Please confirm by pressing Y, or N to return to the menu....";
 
 constexpr int BLINK = 128;  // readCellColor's blink flag

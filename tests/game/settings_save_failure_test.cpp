@@ -16,7 +16,7 @@ namespace hl = console::headless;
 using test::GameTest;
 using test::KeyScript;
 
-const std::string MENU_PROMPT = "Please choose 1 - 5 :";
+using test::MENU_PROMPT;
 const std::string PATH_PROMPT = "Please enter new path, or ENTER for no change.";
 
 void typePath(KeyScript &script, const std::string &path) {

@@ -14,7 +14,7 @@ namespace hl = console::headless;
 using test::GameTest;
 using test::KeyScript;
 
-const std::string MENU_PROMPT = "Please choose 1 - 5 :";
+using test::MENU_PROMPT;
 
 // Leaves the game from the main menu once it shows.
 KeyScript exitFromMenu(std::function<void()> look) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/display.h"
 #include "common/error_messages.h"
 #include "common/field_editor.h"
@@ -31,6 +33,9 @@
 namespace twf::test {
 
 inline constexpr double GAME_START_SECONDS = 43200.0;
+
+// The main menu's prompt, shown whenever the menu waits for a choice.
+inline const std::string MENU_PROMPT = "Please choose 1 - 5 :";
 
 // A fresh headless console whose files and programs are found in dir,
 // virtual time limited to idleSeconds, and the game's records at their
