@@ -24,7 +24,7 @@
 #include "common/level_file.h"
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_loop.h"
 #include "game/engine/play_policy.h"
