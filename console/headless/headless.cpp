@@ -164,3 +164,9 @@ std::string screenDump() {
 }
 
 }  // namespace console::headless
+
+namespace console {
+
+Backend &defaultBackend() { return headless::backendInstance(); }
+
+}  // namespace console

@@ -53,9 +53,7 @@ long soakTicks() {
   return ticks > 0 ? ticks : DEFAULT_TICKS;
 }
 
-std::filesystem::path dataDir() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
-}
+std::filesystem::path dataDir() { return std::filesystem::path(TWF_SOURCE_DIR) / "data"; }
 
 std::string fileBytes(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
