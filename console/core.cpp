@@ -9,7 +9,6 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/live_services.h"
 #include "console/state.h"
 
@@ -127,7 +126,7 @@ Services &services() { return currentServices != nullptr ? *currentServices : li
 void installServices(Services *layer) { currentServices = layer; }
 
 Backend &backend() {
-  if (currentBackend == nullptr) currentBackend = &headless::backendInstance();
+  if (currentBackend == nullptr) currentBackend = &defaultBackend();
   return *currentBackend;
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/journal/journal.h"
 #include "tests/support/temp_dir.h"
 
