@@ -28,6 +28,8 @@ class Services {
   // An exclusive lock on the file the name stands for, waited for: the
   // descriptor that holds it, or -1 when nothing was locked.
   virtual int lockForUpdate(const std::string &name) = 0;
+  // Lets go of a lock lockForUpdate took (-1: none).
+  virtual void unlockUpdate(int fd) = 0;
   [[noreturn]] virtual void runProgram(const std::string &name) = 0;
 };
 

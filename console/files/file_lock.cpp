@@ -44,8 +44,10 @@ int LiveServices::lockForUpdate(const std::string &name) {
 
 FileUpdateLock::FileUpdateLock(const std::string &name) : fd_(services().lockForUpdate(name)) {}
 
-FileUpdateLock::~FileUpdateLock() {
-  if (fd_ >= 0) ::close(fd_);
+void LiveServices::unlockUpdate(int fd) {
+  if (fd >= 0) ::close(fd);
 }
+
+FileUpdateLock::~FileUpdateLock() { services().unlockUpdate(fd_); }
 
 }  // namespace console

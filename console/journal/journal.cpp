@@ -59,11 +59,14 @@ void giveUpRecording(const std::string &why) {
   s.file = nullptr;
 }
 
-void flushRecording() {
+// Writes what is waiting, ended by a line end so that the file is whole
+// up to its last line end whenever a run is cut off.
+void writeOut() {
   JournalState &s = js();
   if (s.file == nullptr) return;
   s.writer.settle();
   std::string &text = s.writer.text();
+  if (!text.empty() && text.back() != '\n') text += '\n';
   if (s.written + static_cast<long long>(text.size()) > MAX_RECORDING_BYTES) {
     text.clear();
     giveUpRecording("it reached the longest a recording may be, " +
@@ -76,13 +79,24 @@ void flushRecording() {
   s.written += static_cast<long long>(text.size());
   text.clear();
   // The run goes on; the recording keeps what reached the disk.
-  if (!ok) giveUpRecording(std::string("it could not be written: ") + std::strerror(error));
+  if (!ok) {
+    giveUpRecording(std::string("it could not be written: ") + std::strerror(error));
+    return;
+  }
+  syncKeptJournal();
+}
+
+// At a key or a file read. Inside an update of a file under its lock the
+// text waits for the update's end, so that a run cut off there goes on
+// from before the lock and reads the file again.
+void flushRecording() {
+  if (js().heldLocks == 0) writeOut();
 }
 
 // A key or a clock step: the time has gone on.
 void timeMarked() {
   JournalState &s = js();
-  s.lastTimeMark = backend().now();
+  s.lastTimeMark = recordedNow();
   s.sinceTimeMark = 0;
 }
 
@@ -92,7 +106,7 @@ void timeMarked() {
 void markTime() {
   JournalState &s = js();
   if (++s.sinceTimeMark < MARK_AFTER_INPUTS || s.sinceTimeMark % TIME_CHECK_EVERY != 0) return;
-  double now = backend().now();
+  double now = recordedNow();
   double passed = now - s.lastTimeMark;
   if (passed >= 0 && passed < 1 / CLOCK_STEPS_PER_SECOND) return;
   timeMarked();
@@ -118,7 +132,7 @@ void add(const Event &event) {
   }
   if (countable(event.kind)) markTime();
   s.writer.add(event);
-  if (s.writer.text().size() >= FLUSH_BYTES) flushRecording();
+  if (s.writer.text().size() >= FLUSH_BYTES) writeOut();
 }
 
 Event make(Kind kind) {
@@ -175,23 +189,45 @@ void runOnScratch(Call call) {
 
 // ---- sessions ----------------------------------------------------------------------
 
-bool startRecording(const std::string &path, const std::string &program, const std::string &version,
-                    std::string &message) {
-  resetState();
+namespace {
+
+bool recordInto(std::FILE *file, const std::string &shownName, const std::string &program,
+                const std::string &version, std::string &message) {
   JournalState &s = js();
-  s.file = std::fopen(path.c_str(), "wb");
-  if (s.file == nullptr) {
-    message = "cannot write the recording " + printable(path) + ": " + std::strerror(errno);
-    return false;
-  }
+  s.file = file;
   s.writer.text() = headerLine({FORMAT_VERSION, program, version});
-  flushRecording();
+  writeOut();
   if (s.file == nullptr) {
-    message = "cannot write the recording " + printable(path) + ": " + s.problem;
+    message = "cannot write the recording " + shownName + ": " + s.problem;
     return false;
   }
   enter(Mode::Record);
   return true;
+}
+
+}  // namespace
+
+bool startRecording(const std::string &path, const std::string &program, const std::string &version,
+                    std::string &message) {
+  resetState();
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    message = "cannot write the recording " + printable(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  return recordInto(file, printable(path), program, version, message);
+}
+
+bool startKeptJournal(int fd, const std::string &program, const std::string &version, std::string &message) {
+  resetState();
+  std::FILE *file = ::fdopen(fd, "ab");
+  if (file == nullptr) {
+    message = std::string("cannot write the journal: ") + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  js().kept = true;
+  return recordInto(file, "(the run's journal)", program, version, message);
 }
 
 bool startReplayFromText(std::string text, const std::string &program, const ReplayOptions &options,
@@ -289,7 +325,7 @@ void finish(int exitStatus) {
     Event end = make(Kind::End);
     end.number = exitStatus;
     add(end);
-    flushRecording();
+    writeOut();
     stop();
     return;
   }
@@ -369,7 +405,7 @@ ReplayOutcome replayRun(const std::function<void()> &body) {
 
 void stop() {
   JournalState &s = js();
-  flushRecording();
+  writeOut();
   if (s.file != nullptr && std::fclose(s.file) != 0 && s.problem.empty())
     s.problem = std::string("it could not be written: ") + std::strerror(errno);
   s.file = nullptr;
@@ -401,6 +437,7 @@ void endWithMessage(int exitStatus, const std::string &message) {
 // ---- the layer -------------------------------------------------------------------------
 
 std::string Layer::pollKey() {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     std::string key;
@@ -414,7 +451,7 @@ std::string Layer::pollKey() {
     }
     Event e = make(Kind::Key);
     e.number = keyCode(key);
-    long long ms = std::llround(sinceOrigin(backend().now()) * 1000.0);
+    long long ms = std::llround(sinceOrigin(recordedNow()) * 1000.0);
     e.ms = std::max(0LL, ms - s.keyMs);
     s.keyMs += e.ms;
     timeMarked();
@@ -437,6 +474,7 @@ std::string Layer::pollKey() {
 }
 
 void Layer::flushKeys() {
+  atJournalEnd();
   if (js().mode == Mode::Record) {
     {
       Pass pass;
@@ -449,6 +487,7 @@ void Layer::flushKeys() {
 }
 
 double Layer::clockSeconds() {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     double t;
@@ -457,6 +496,10 @@ double Layer::clockSeconds() {
       t = below().clockSeconds();
     }
     long long step = std::llround(t * CLOCK_STEPS_PER_SECOND);
+    if (s.shiftSteps != 0) {
+      step = ((step + s.shiftSteps) % DAY_STEPS + DAY_STEPS) % DAY_STEPS;
+      t = static_cast<double>(step) / CLOCK_STEPS_PER_SECOND;
+    }
     if (s.haveClock && step == s.clockStep) {
       add(make(Kind::SameClock));
     } else {
@@ -483,6 +526,7 @@ double Layer::clockSeconds() {
 
 void Layer::seedRandom(double seed) {
   const JournalState &s = js();
+  if (s.depth == 0) atJournalEnd();
   if (s.mode == Mode::Record) {
     Event e = make(s.depth > 0 ? Kind::OuterSeed : Kind::Seed);
     e.seed = seed;
@@ -499,6 +543,7 @@ void Layer::seedRandom(double seed) {
 }
 
 double Layer::randomUnit() {
+  atJournalEnd();
   if (js().mode == Mode::Record) add(make(Kind::Random));
   if (js().mode == Mode::Replay) take({Kind::Random}, "a random number");
   Pass pass;
@@ -506,6 +551,7 @@ double Layer::randomUnit() {
 }
 
 int Layer::readBiosByte(int segment, int offset) {
+  atJournalEnd();
   if (js().mode == Mode::Record) {
     int value;
     {
@@ -527,6 +573,7 @@ int Layer::readBiosByte(int segment, int offset) {
 }
 
 void Layer::openInput(const std::string &name) {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(Kind::OpenInput);
@@ -558,6 +605,7 @@ void Layer::openInput(const std::string &name) {
 }
 
 void Layer::openOutput(const std::string &name) {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(Kind::OpenOutput);
@@ -569,12 +617,14 @@ void Layer::openOutput(const std::string &name) {
   }
   const Event &e = take({Kind::OpenOutput}, "a file opened for writing");
   checkName(e, name, "writes");
+  s.outputName = name;
   if (e.error != 0) raiseError(e.error, name);
   runOnScratch([&] { below().openOutput(scratchPath(name)); });
   s.outputOpen = true;
 }
 
 void Layer::writeRecord(const std::string &text) {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(Kind::Write);
@@ -597,6 +647,7 @@ void Layer::writeRecord(const std::string &text) {
 }
 
 void Layer::closeFile() {
+  atJournalEnd();
   JournalState &s = js();
   if (!s.outputOpen) {
     // Closing an input file (or nothing) has no outcome to keep.
@@ -606,9 +657,13 @@ void Layer::closeFile() {
   }
   s.outputOpen = false;
   if (s.mode == Mode::Record) {
+    // What the file will hold is known before it replaces the old one: a
+    // run cut off from here on writes it again when it goes on.
+    writeOut();
     Event e = make(Kind::Close);
     runRecorded(e, [] { below().closeFile(); });
     add(e);
+    flushRecording();
     return;
   }
   const Event &e = take({Kind::Close}, "a written file closed");
@@ -617,6 +672,7 @@ void Layer::closeFile() {
 }
 
 void Layer::runProgram(const std::string &name) {
+  atJournalEnd();
   JournalState &s = js();
   s.outputOpen = false;
   if (s.mode == Mode::Record) {
@@ -639,10 +695,27 @@ void Layer::runProgram(const std::string &name) {
 }
 
 int Layer::lockForUpdate(const std::string &name) {
+  atJournalEnd();
+  JournalState &s = js();
   // A replay takes no lock: it writes only to its scratch copy.
-  if (js().mode == Mode::Replay) return -1;
-  Pass pass;
-  return below().lockForUpdate(name);
+  if (s.mode == Mode::Replay) return -1;
+  int fd;
+  {
+    Pass pass;
+    fd = below().lockForUpdate(name);
+  }
+  if (fd >= 0) ++s.heldLocks;
+  return fd;
+}
+
+void Layer::unlockUpdate(int fd) {
+  JournalState &s = js();
+  {
+    Pass pass;
+    below().unlockUpdate(fd);
+  }
+  if (fd < 0 || s.heldLocks == 0) return;
+  if (--s.heldLocks == 0) flushRecording();
 }
 
 }  // namespace console::journal
