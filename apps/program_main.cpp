@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "apps/data_places.h"
+#include "apps/kept_run.h"
 #include "console/files/temporaries.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
@@ -44,10 +45,16 @@ int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::ve
   DisplayRunner display = [&](const std::function<void()> &run) {
     return inWindow ? console::window::runInWindow(run, info.name) : console::terminal::runInTerminal(run);
   };
-  int status = journal != nullptr && journalRequested(line)
-                   ? runJournalled(
-                         line, info, [&] { body(line); }, *journal, display)
-                   : display([&] { body(line); });
+  int status = 0;
+  if (journal != nullptr && journalRequested(line)) {
+    status = runJournalled(
+        line, info, [&] { body(line); }, *journal, display);
+  } else if (journal != nullptr && keepsJournal(line)) {
+    status = runKeepingJournal(
+        described, places.playerDirectory, inWindow, [&] { body(line); }, *journal, display);
+  } else {
+    status = display([&] { body(line); });
+  }
   return inWindow ? console::window::endLikeAHangUp(status) : status;
 }
 

@@ -1,8 +1,10 @@
 #include <string>
+#include <vector>
 
 #include "apps/program_main.h"
 #include "console/journal/journal.h"
 #include "editor/editor_loop.h"
+#include "editor/state/editor_state.h"
 
 namespace {
 
@@ -12,6 +14,14 @@ const char *const KEYS =
     "  corners, r rope, m the player, Space and Backspace erase.\n"
     "  l load, s save, p path, c clear, t test play, e leave. A relative path\n"
     "  starts in the directory the editor was started from.\n";
+
+// What a cut-off editor was doing, for the box that offers it.
+std::vector<std::string> describeCutOff() {
+  const twf::EditorState &e = twf::editor;
+  std::string level = e.currentLevelText.empty() ? "a new level" : "level " + e.currentLevelText;
+  return {"The level editor was cut off editing " + level + ",",
+          "\"" + e.level.title + "\", " + (e.modified ? "not saved." : "saved.")};
+}
 
 }  // namespace
 
@@ -23,6 +33,9 @@ int main(int argc, char **argv) {
     for (const std::string &name : console::journal::filesRead()) files += " " + name;
     return "files read" + files + "\n";
   };
+  hooks.describeCutOff = describeCutOff;
+  // Nothing changed since the last save or load: nothing is lost.
+  hooks.nothingToGoBackTo = [] { return !twf::editor.modified; };
   return twf::programMain(
       argc, argv, info, twf::journalOptions(), [](const twf::CommandLine &) { twf::runEditor(); }, hooks);
 }

@@ -36,7 +36,8 @@ bool startKeptJournal(int fd, const std::string &program, const std::string &ver
 // throwing), and the run goes on live from there: its clock goes on from
 // the journal's, a file write the journal ends in the middle of is made
 // for real, and the journal grows in fd from its last whole event. False
-// with a message when text is no journal of program or of another version.
+// with a message when text is no journal of program or of another version
+// (fd is then still the caller's).
 bool startResume(int fd, std::string text, const std::string &program, const std::string &version,
                  std::function<void()> caughtUp, std::string &message);
 // Whether a resumed run is still replaying its journal.

@@ -24,7 +24,9 @@ namespace {
 constexpr auto SYNC_EVERY = std::chrono::seconds(1);
 
 // The step of the live clock now, as the console's clock reads it.
-long long liveClockStep() { return static_cast<long long>(std::floor(backend().now() * CLOCK_STEPS_PER_SECOND)); }
+long long liveClockStep() {
+  return static_cast<long long>(std::floor(backend().now() * CLOCK_STEPS_PER_SECOND));
+}
 
 // A write the journal ends in the middle of goes on to the real file.
 void writeForReal(const std::string &name) {
@@ -97,14 +99,12 @@ bool startResume(int fd, std::string text, const std::string &program, const std
                  std::function<void()> caughtUp, std::string &message) {
   std::string why;
   if (!startReplayFromText(std::move(text), program, ReplayOptions{}, why)) {
-    ::close(fd);
     message = why;
     return false;
   }
   JournalState &s = js();
   if (s.recordedVersion != version) {
     stop();
-    ::close(fd);
     message = "it was made by " + program + " " + printable(s.recordedVersion) + ", this is " + version;
     return false;
   }
@@ -112,7 +112,6 @@ bool startResume(int fd, std::string text, const std::string &program, const std
   if (s.file == nullptr) {
     message = std::string("cannot write the journal: ") + std::strerror(errno);
     stop();
-    ::close(fd);
     return false;
   }
   s.kept = true;

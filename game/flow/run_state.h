@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/level_file.h"
+#include "game/flow/screens.h"
 
 namespace twf {
 
@@ -29,6 +30,7 @@ struct RunState {
   std::string rows[LEVEL_ROWS + 1];  // index 1-22, shown from column 2
   std::string title;
   LevelStart levelStart;
+  Screen screen = Screen::MainMenuFull;  // the one running, for a cut-off run's box
 };
 
 extern RunState runState;
