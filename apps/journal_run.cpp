@@ -52,7 +52,7 @@ std::vector<OptionSpec> journalOptions() {
           {"--replay", "FILE", "show a recorded run (any key pauses, Esc leaves)"},
           {"--speed", "N", "with --replay: play N times faster"},
           {"--check", "", "with --replay: replay headless at full speed and check it"},
-          {"--no-resume", "", "start without looking for a cut-off run, and keep no journal of this one"}};
+          {"--no-resume", "", "start afresh: offer no cut-off run, keep no journal"}};
 }
 
 bool journalRequested(const CommandLine &line) {

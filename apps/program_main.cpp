@@ -12,11 +12,18 @@ namespace twf {
 
 namespace {
 
+const char *const CUT_OFF_RUNS =
+    "  A run cut off (a hang-up, a kill, a closed window) leaves its journal\n"
+    "  (journal-*.twfr) in the player's files; the next start offers it: Enter\n"
+    "  goes on, Esc keeps it as cut-off.twfr to watch. --no-resume or\n"
+    "  TWF_NO_RESUME=1 starts afresh.\n";
+
 int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
                    const std::function<void(const CommandLine &)> &body, const JournalHooks *journal) {
   DataPlaces places = decideDataPlaces(placeInputsFromEnvironment());
   ProgramInfo described = info;
   described.files = describeDataPlaces(places);
+  if (journal != nullptr) described.files += CUT_OFF_RUNS;
   std::vector<OptionSpec> all = options;
   all.push_back({"--window", "", "play in a window of its own instead of the terminal"});
   CommandLine line;

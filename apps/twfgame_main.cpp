@@ -62,7 +62,7 @@ bool nothingToGoBackTo() {
     case Screen::EndRunScoreCheck:
       return false;
     case Screen::HighScores:
-      return !runState.newScorePending;
+      return !runState.newScorePending && !runState.scoreBeingEntered;
     default:
       return true;
   }

@@ -78,6 +78,7 @@ void writeOut() {
   int error = errno != 0 ? errno : EIO;
   s.written += static_cast<long long>(text.size());
   text.clear();
+  s.lastFlush = SteadyClock::now();
   // The run goes on; the recording keeps what reached the disk.
   if (!ok) {
     giveUpRecording(std::string("it could not be written: ") + std::strerror(error));
@@ -91,6 +92,24 @@ void writeOut() {
 // from before the lock and reads the file again.
 void flushRecording() {
   if (js().heldLocks == 0) writeOut();
+}
+
+// A kept journal also reaches the disk when the program next waits (an
+// empty poll, a clock reading) after a key or a file read, and every second
+// of waiting, so that a run cut off comes back with the effect of its last
+// key and close to where it stood.
+constexpr auto FLUSH_WHILE_WAITING = std::chrono::seconds(1);
+
+void flushWhileWaiting() {
+  JournalState &s = js();
+  if (!s.kept || (!s.flushAtNextWait && SteadyClock::now() - s.lastFlush < FLUSH_WHILE_WAITING)) return;
+  s.flushAtNextWait = false;
+  flushRecording();
+}
+
+void flushAtInput() {
+  flushRecording();
+  js().flushAtNextWait = true;
 }
 
 // A key or a clock step: the time has gone on.
@@ -447,6 +466,7 @@ std::string Layer::pollKey() {
     }
     if (key.empty()) {
       add(make(Kind::EmptyPoll));
+      flushWhileWaiting();
       return key;
     }
     Event e = make(Kind::Key);
@@ -457,7 +477,7 @@ std::string Layer::pollKey() {
     timeMarked();
     e.sum = screenChecksum();
     add(e);
-    flushRecording();
+    flushAtInput();
     return key;
   }
   const Event &e = take({Kind::EmptyPoll, Kind::Key}, "a key");
@@ -508,6 +528,7 @@ double Layer::clockSeconds() {
       add(e);
       timeMarked();
     }
+    flushWhileWaiting();
     s.haveClock = true;
     s.clockStep = step;
     return t;
@@ -588,7 +609,7 @@ void Layer::openInput(const std::string &name) {
     add(e);
     // A level starts with its file: what came before is kept even if the
     // run is killed now.
-    flushRecording();
+    flushAtInput();
     return;
   }
   const Event &e = take({Kind::OpenInput}, "a file read");

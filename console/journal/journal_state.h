@@ -74,6 +74,8 @@ struct JournalState {
   bool kept = false;
   SteadyClock::time_point lastSync;
   int heldLocks = 0;  // update locks taken while recording, not yet let go
+  bool flushAtNextWait = false;  // a key or a file was read since
+  SteadyClock::time_point lastFlush;
   // Resuming: the journal replayed, then the run going on live where it
   // ends.
   bool resuming = false;

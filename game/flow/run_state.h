@@ -26,6 +26,7 @@ struct RunState {
   bool levelFileOpening = false;
   bool suppressCollectSound = false;
   bool newScorePending = false;
+  bool scoreBeingEntered = false;  // from the name's prompt until the table is stored
   // The level as loaded, for the reveal and a repeat.
   std::string rows[LEVEL_ROWS + 1];  // index 1-22, shown from column 2
   std::string title;
