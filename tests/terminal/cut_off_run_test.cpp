@@ -21,6 +21,7 @@
 #include "tests/support/data_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/pty_child.h"
+#include "tests/terminal/support.h"
 
 using namespace twf::test;
 
@@ -40,32 +41,11 @@ std::string program(const std::string &name) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-// Level 1: the player on a floor with plans to his right, the enemies
-// walled in so that nothing moves unless told to.
-std::string planRowLevel(const std::vector<int> &planCols) {
-  std::string rows[23];
-  for (int i = 1; i <= 22; ++i) rows[i] = std::string(79, ' ');
-  auto set = [&](int row, int col, char ch) { rows[row - 1][static_cast<std::size_t>(col - 1)] = ch; };
-  for (int col = 2; col <= 79; ++col) set(23, col, '\xCD');
-  for (int col : {60, 65, 70}) {
-    set(3, col - 1, '\xC9'), set(3, col, '\xCD'), set(3, col + 1, '\xBB');
-    set(4, col - 1, '\xBA'), set(4, col, '*'), set(4, col + 1, '\xBA');
-    set(5, col - 1, '\xC8'), set(5, col, '\xCD'), set(5, col + 1, '\xBC');
-  }
-  set(22, 10, '#');
-  for (int col : planCols) set(22, col, '\xFE');
-  std::string file = "\x05\r\n";
-  for (int i = 1; i <= 22; ++i) file += rows[i] + "\r\n";
-  for (int n : {22, 10, 4, 60, 4, 65, 4, 70, static_cast<int>(planCols.size())})
-    file += " " + std::to_string(n) + " \r\n";
-  return file + "Two Steps\r\n";
-}
-
 struct PlayDir {
   TempDir dir;
   explicit PlayDir(const std::vector<int> &planCols = {12, 14}) {
     installDataFiles(dir);
-    dir.write("level1.pic", planRowLevel(planCols));
+    dir.write("level1.pic", walledInLevel(planCols, "Two Steps"));
   }
   std::vector<std::string> journals() const {
     std::vector<std::string> names;
@@ -134,28 +114,6 @@ std::string steadyText(const PtyChild &child) {
     text += line + "\n";
   }
   return text;
-}
-
-struct Finished {
-  std::string output;
-  int status = -1;
-};
-
-Finished runCommand(const std::string &command) {
-  Finished done;
-  std::FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return done;
-  std::array<char, 256> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) done.output += buffer.data();
-  int status = ::pclose(pipe);
-  done.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return done;
-}
-
-std::size_t occurrences(const std::string &text, const std::string &part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 TEST(CutOffRun, APausedGameComesBackCellForCellAndPlaysOnToTheLevelsEnd) {

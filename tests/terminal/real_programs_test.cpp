@@ -32,23 +32,7 @@ std::string program(const std::string &name) {
 
 // Level 1: a floor, the player on it, one plan out of reach of nothing,
 // and the three enemies walled in so that nothing moves unless told to.
-std::string quietLevel() {
-  std::string rows[23];
-  for (int i = 1; i <= 22; ++i) rows[i] = std::string(79, ' ');
-  auto set = [&](int row, int col, char ch) { rows[row - 1][static_cast<std::size_t>(col - 1)] = ch; };
-  for (int col = 2; col <= 79; ++col) set(23, col, '\xCD');
-  for (int col : {60, 65, 70}) {
-    set(3, col - 1, '\xC9'), set(3, col, '\xCD'), set(3, col + 1, '\xBB');
-    set(4, col - 1, '\xBA'), set(4, col, '*'), set(4, col + 1, '\xBA');
-    set(5, col - 1, '\xC8'), set(5, col, '\xCD'), set(5, col + 1, '\xBC');
-  }
-  set(22, 10, '#');
-  set(22, 40, '\xFE');
-  std::string file = "\x05\r\n";
-  for (int i = 1; i <= 22; ++i) file += rows[i] + "\r\n";
-  for (int n : {22, 10, 4, 60, 4, 65, 4, 70, 1}) file += " " + std::to_string(n) + " \r\n";
-  return file + "Abuse\r\n";
-}
+std::string quietLevel() { return walledInLevel({40}, "Abuse"); }
 
 struct PlayDir {
   TempDir dir;
