@@ -9,8 +9,6 @@
 
 #include "console/console.h"
 
-#include "console/console.h"
-
 using namespace console::journal;
 
 namespace {
