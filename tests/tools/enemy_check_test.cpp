@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/tools/level_fixture.h"
-#include "tools/check/check_command.h"
-#include "tools/check/level_check.h"
+#include "levelcheck/check_command.h"
+#include "levelcheck/level_check.h"
 
 namespace twf {
 namespace {
