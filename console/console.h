@@ -118,17 +118,19 @@ void setFileRoot(const std::string &directory);
 // and writes it back: an exclusive advisory lock on the file the name
 // stands for, waited for, held while the lock lives (and never past the
 // program). A file that is not there, or cannot be opened, is not locked;
-// a replay locks nothing.
+// a replay locks nothing. Kept storage with a lock of its own (file_places.h)
+// is locked as well, whether or not the file is there.
 class FileUpdateLock {
  public:
   explicit FileUpdateLock(const std::string &name);
   ~FileUpdateLock();
   FileUpdateLock(const FileUpdateLock &) = delete;
   FileUpdateLock &operator=(const FileUpdateLock &) = delete;
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_ >= 0 || !keptPath_.empty(); }
 
  private:
   int fd_ = -1;
+  std::string keptPath_;  // locked in kept storage
 };
 
 // Program hand-over. Both unwind with ProgramEnded; runProgram raises error

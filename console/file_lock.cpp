@@ -29,6 +29,11 @@ bool sameFile(int fd, const std::string &path) {
 FileUpdateLock::FileUpdateLock(const std::string &name) {
   if (journal::replaying() || name.empty()) return;
   const std::string path = pathForWriting(name);
+  // Storage shared in other ways has its own lock, on a name alone.
+  if (const KeptStorage &kept = keptStorage(); kept.lock) {
+    kept.lock(path);
+    keptPath_ = path;
+  }
   for (int attempt = 0; attempt < MAX_REPLACED; ++attempt) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
@@ -46,6 +51,7 @@ FileUpdateLock::FileUpdateLock(const std::string &name) {
 
 FileUpdateLock::~FileUpdateLock() {
   if (fd_ >= 0) ::close(fd_);
+  if (const KeptStorage &kept = keptStorage(); !keptPath_.empty() && kept.unlock) kept.unlock(keptPath_);
 }
 
 }  // namespace console
