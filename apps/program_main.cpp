@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "apps/data_places.h"
-#include "console/temporaries.h"
+#include "console/files/temporaries.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
 

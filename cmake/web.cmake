@@ -8,11 +8,12 @@ endif()
 
 target_sources(twf_raster PRIVATE ${TWF_VGA_FONT_TABLE})
 twf_library(twf_web console/web)
-target_link_libraries(twf_web PUBLIC twf_raster twf_console)
+target_link_libraries(twf_web PUBLIC twf_raster twf_voice twf_console_host twf_console)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 add_executable(tarnwickfell apps/web_page_main.cpp apps/command_line.cpp apps/data_places.cpp
                             apps/journal_run.cpp)
+twf_headers(tarnwickfell apps)
 target_compile_definitions(tarnwickfell PRIVATE TWF_VERSION="${PROJECT_VERSION}")
 target_link_libraries(tarnwickfell twf_game twf_editor twf_intro twf_web)
 set_target_properties(tarnwickfell PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")

@@ -101,7 +101,7 @@ int readBiosByte(int segment, int offset);
 
 // Files: one open at a time. Names are relative to the file root (the
 // current directory unless the program or a test set another); reads may
-// fall back to the shipped files (console/file_places.h).
+// fall back to the shipped files (console/files/file_places.h).
 // A file longer than no program's file is refused with ERR_OUT_OF_MEMORY,
 // anything but a plain file (a device, a pipe) with ERR_PATH_FILE_ACCESS.
 inline constexpr long long MAX_INPUT_BYTES = 1024 * 1024;

@@ -8,7 +8,6 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/journal/journal.h"
 #include "console/state.h"
 
@@ -116,7 +115,7 @@ ConsoleState &state() {
 void installBackend(Backend *b) { currentBackend = b; }
 
 Backend &backend() {
-  if (currentBackend == nullptr) currentBackend = &headless::backendInstance();
+  if (currentBackend == nullptr) currentBackend = &defaultBackend();
   return *currentBackend;
 }
 

@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "editor/drawing_keys.h"
 #include "editor/editing_screen.h"
-#include "editor/editor_state.h"
 #include "editor/file_commands.h"
+#include "editor/state/editor_state.h"
 
 namespace twf {
 

@@ -14,8 +14,8 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/files/temporaries.h"
 #include "console/journal/journal_state.h"
-#include "console/temporaries.h"
 
 namespace console::journal::detail {
 namespace {

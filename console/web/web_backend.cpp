@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "console/audio/square_voice.h"
+#include "console/host/wall_clock.h"
 #include "console/raster/shown_picture.h"
 #include "console/raster/text_raster.h"
-#include "console/wall_clock.h"
 #include "console/web/web_keys.h"
 
 // The page's side (console/web/page.js) keeps the canvas and the audio;

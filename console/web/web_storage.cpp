@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "console/file_places.h"
+#include "console/files/file_places.h"
 
 // The page's side is console/web/page_storage.js.
 EM_ASYNC_JS(int, twfStorageOpen, (const char *directory),

@@ -5,7 +5,7 @@
 
 #include "console/audio/audio.h"
 #include "console/backend.h"
-#include "console/program_run.h"
+#include "console/host/program_run.h"
 #include "console/window/window.h"
 #include "console/window/window_backend.h"
 

@@ -9,11 +9,11 @@
 #include <deque>
 
 #include "console/audio/audio.h"
-#include "console/quiet_stderr.h"
+#include "console/host/quiet_stderr.h"
+#include "console/host/wall_clock.h"
 #include "console/raster/icon_picture.h"
 #include "console/raster/shown_picture.h"
 #include "console/raster/text_raster.h"
-#include "console/wall_clock.h"
 #include "console/window/controller_input.h"
 #include "console/window/no_display.h"
 #include "console/window/surface_drawing.h"

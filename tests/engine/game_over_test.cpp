@@ -10,12 +10,12 @@
 #include "common/display.h"
 #include "common/glyphs.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_state.h"
+#include "game/flow/high_score_table.h"
 #include "game/flow/run_state.h"
 #include "game/flow/screens.h"
-#include "game/shell/high_score_table.h"
 #include "tests/support/play_fixture.h"
 
 namespace twf {

@@ -17,10 +17,10 @@
 #include "common/keys.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/file_places.h"
-#include "console/headless.h"
+#include "console/files/file_places.h"
+#include "console/headless/headless.h"
+#include "game/flow/high_score_table.h"
 #include "game/flow/run_state.h"
-#include "game/shell/high_score_table.h"
 #include "game/shell/high_scores.h"
 #include "tests/support/temp_dir.h"
 

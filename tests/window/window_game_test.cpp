@@ -12,7 +12,7 @@
 
 #include "apps/program_main.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/window/window_backend.h"
 #include "game/shell/start_game.h"
 #include "tests/support/data_files.h"

@@ -10,15 +10,15 @@
 #include "common/level_file.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/enemies.h"
 #include "game/engine/play_loop.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"
 #include "game/engine/player_moves.h"
-#include "tools/check/level_check.h"
-#include "tools/check/state_search.h"
+#include "levelcheck/level_check.h"
+#include "levelcheck/state_search.h"
 
 namespace twf {
 

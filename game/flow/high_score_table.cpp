@@ -1,4 +1,4 @@
-#include "game/shell/high_score_table.h"
+#include "game/flow/high_score_table.h"
 
 #include "common/settings.h"
 #include "console/console.h"

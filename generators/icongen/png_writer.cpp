@@ -1,4 +1,4 @@
-#include "tools/icongen/png_writer.h"
+#include "generators/icongen/png_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "console/file_places.h"
+#include "console/files/file_places.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,3 +164,9 @@ std::string screenDump() {
 }
 
 }  // namespace console::headless
+
+namespace console {
+
+Backend &defaultBackend() { return headless::backendInstance(); }
+
+}  // namespace console

@@ -1,4 +1,4 @@
-#include "tools/check/strand_search.h"
+#include "levelcheck/strand_search.h"
 
 #include <climits>
 #include <cstddef>

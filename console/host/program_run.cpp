@@ -1,4 +1,4 @@
-#include "console/program_run.h"
+#include "console/host/program_run.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/check/level_check.h"
+#include "levelcheck/level_check.h"
 
 namespace twf {
 

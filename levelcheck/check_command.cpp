@@ -1,8 +1,8 @@
-#include "tools/check/check_command.h"
+#include "levelcheck/check_command.h"
 
 #include <cstdlib>
 
-#include "tools/check/level_check.h"
+#include "levelcheck/level_check.h"
 
 #ifndef TWF_VERSION
 #define TWF_VERSION "0"

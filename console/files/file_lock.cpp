@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "console/console.h"
-#include "console/file_places.h"
+#include "console/files/file_places.h"
 #include "console/journal/journal.h"
 
 namespace console {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/raster/icon_picture.h"
-#include "tools/icongen/png_writer.h"
+#include "generators/icongen/png_writer.h"
 
 int main(int argc, char **argv) {
   if (argc < 3) {

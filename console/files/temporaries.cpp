@@ -1,4 +1,4 @@
-#include "console/temporaries.h"
+#include "console/files/temporaries.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/file_places.h"
-#include "console/file_replace.h"
+#include "console/files/file_places.h"
+#include "console/files/file_replace.h"
 #include "console/journal/journal.h"
 #include "console/state.h"
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "tools/check/level_check.h"
-#include "tools/check/state_search.h"
+#include "levelcheck/level_check.h"
+#include "levelcheck/state_search.h"
 
 namespace twf {
 

@@ -1,4 +1,4 @@
-#include "console/typed_keys.h"
+#include "console/host/typed_keys.h"
 
 #include "console/console.h"
 

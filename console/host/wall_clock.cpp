@@ -1,4 +1,4 @@
-#include "console/wall_clock.h"
+#include "console/host/wall_clock.h"
 
 #include <cmath>
 #include <ctime>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/check/check_command.h"
+#include "levelcheck/check_command.h"
 
 int main(int argc, char **argv) {
   std::string out, err;

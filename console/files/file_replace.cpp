@@ -1,4 +1,4 @@
-#include "console/file_replace.h"
+#include "console/files/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/temporaries.h"
+#include "console/files/temporaries.h"
 
 namespace console {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/check/state_search.h"
+#include "levelcheck/state_search.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "common/glyphs.h"
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_loop.h"
 #include "game/engine/play_policy.h"

@@ -1,4 +1,4 @@
-#include "tools/check/level_check.h"
+#include "levelcheck/level_check.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,11 +9,11 @@
 #include "common/glyphs.h"
 #include "common/level_file.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_state.h"
-#include "tools/check/state_search.h"
-#include "tools/check/strand_search.h"
+#include "levelcheck/state_search.h"
+#include "levelcheck/strand_search.h"
 
 namespace twf {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "tools/check/level_check.h"
+#include "levelcheck/level_check.h"
 
 namespace twf {
 
