@@ -15,7 +15,7 @@ add_executable(tarnwickfell apps/web_page_main.cpp apps/command_line.cpp apps/da
                             apps/journal_run.cpp)
 twf_headers(tarnwickfell apps)
 target_compile_definitions(tarnwickfell PRIVATE TWF_VERSION="${PROJECT_VERSION}")
-target_link_libraries(tarnwickfell twf_game twf_editor twf_intro twf_web)
+target_link_libraries(tarnwickfell twf_game twf_editor twf_intro twf_web twf_journal)
 set_target_properties(tarnwickfell PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
 file(GLOB shipped_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set(page_scripts ${CMAKE_SOURCE_DIR}/console/web/page.js ${CMAKE_SOURCE_DIR}/console/web/page_storage.js)

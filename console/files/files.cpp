@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/files/file_places.h"
 #include "console/files/file_replace.h"
-#include "console/journal/journal.h"
+#include "console/live_services.h"
 #include "console/state.h"
 
 namespace console {
@@ -39,8 +39,9 @@ void setFileRoot(const std::string &directory) { state().fileRoot = directory; }
 
 bool fileIsOpen() { return state().inputOpen || state().outputOpen; }
 
-void openInput(const std::string &name) {
-  if (journal::active()) return journal::openInput(name);
+void openInput(const std::string &name) { services().openInput(name); }
+
+void LiveServices::openInput(const std::string &name) {
   requireNoOpenFile(name);
   if (name.empty()) raiseError(ERR_BAD_FILE_NAME, "(empty name)");
   // Another program may have kept a newer copy since this one last looked.
@@ -67,8 +68,9 @@ void openInput(const std::string &name) {
   s.inputOpen = true;
 }
 
-void openOutput(const std::string &name) {
-  if (journal::active()) return journal::openOutput(name);
+void openOutput(const std::string &name) { services().openOutput(name); }
+
+void LiveServices::openOutput(const std::string &name) {
   requireNoOpenFile(name);
   if (name.empty()) raiseError(ERR_BAD_FILE_NAME, "(empty name)");
   ConsoleState &s = state();
@@ -115,16 +117,18 @@ std::string readLine() {
   return line;
 }
 
-void writeRecord(const std::string &text) {
-  if (journal::active()) return journal::writeRecord(text);
+void writeRecord(const std::string &text) { services().writeRecord(text); }
+
+void LiveServices::writeRecord(const std::string &text) {
   ConsoleState &s = state();
   if (!s.outputOpen) raiseError(ERR_BAD_FILE_NUMBER, "no output file open");
   s.outputBytes += text;
   s.outputBytes += "\r\n";
 }
 
-void closeFile() {
-  if (journal::active()) return journal::closeFile();
+void closeFile() { services().closeFile(); }
+
+void LiveServices::closeFile() {
   ConsoleState &s = state();
   if (s.inputOpen) {
     s.inputOpen = false;
