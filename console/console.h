@@ -126,11 +126,11 @@ class FileUpdateLock {
   ~FileUpdateLock();
   FileUpdateLock(const FileUpdateLock &) = delete;
   FileUpdateLock &operator=(const FileUpdateLock &) = delete;
-  bool held() const { return fd_ >= 0 || !keptPath_.empty(); }
+  bool held() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
-  std::string keptPath_;  // locked in kept storage
+  std::string path_;  // where the name leads, for kept storage's lock
 };
 
 // Program hand-over. Both unwind with ProgramEnded; runProgram raises error
