@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
+#include <string>
 
 #include "console/console.h"
 #include "console/files/file_places.h"
@@ -24,11 +26,19 @@ bool sameFile(int fd, const std::string &path) {
          open.st_ino == named.st_ino;
 }
 
+// The paths locked in kept storage, let go when their update ends.
+std::set<std::string> &keptLocks() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
 }  // namespace
 
 int LiveServices::lockForUpdate(const std::string &name) {
   if (name.empty()) return -1;
   const std::string path = pathForWriting(name);
+  // Storage shared in other ways has its own lock, on a name alone.
+  if (const KeptStorage &kept = keptStorage(); kept.lock && keptLocks().insert(path).second) kept.lock(path);
   for (int attempt = 0; attempt < MAX_REPLACED; ++attempt) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
@@ -42,10 +52,14 @@ int LiveServices::lockForUpdate(const std::string &name) {
   return -1;
 }
 
-FileUpdateLock::FileUpdateLock(const std::string &name) : fd_(services().lockForUpdate(name)) {}
+FileUpdateLock::FileUpdateLock(const std::string &name)
+    : fd_(services().lockForUpdate(name)), path_(name.empty() ? "" : pathForWriting(name)) {}
 
 FileUpdateLock::~FileUpdateLock() {
   if (fd_ >= 0) ::close(fd_);
+  if (keptLocks().erase(path_) != 0) {
+    if (const KeptStorage &kept = keptStorage(); kept.unlock) kept.unlock(path_);
+  }
 }
 
 }  // namespace console

@@ -44,6 +44,8 @@ void openInput(const std::string &name) { services().openInput(name); }
 void LiveServices::openInput(const std::string &name) {
   requireNoOpenFile(name);
   if (name.empty()) raiseError(ERR_BAD_FILE_NAME, "(empty name)");
+  // Another program may have kept a newer copy since this one last looked.
+  if (const KeptStorage &kept = keptStorage(); kept.refresh) kept.refresh(pathForWriting(name));
   std::string path = pathForReading(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) raiseError(errorFromErrno(errno, false), name);
@@ -140,8 +142,10 @@ void LiveServices::closeFile() {
   s.outputPlan = OutputPlan{};
   std::string bytes = std::move(s.outputBytes);
   s.outputBytes.clear();
+  std::string target = plan.target;
   finishOutput(plan, bytes, s.outputName);
-  if (!flushStorage()) raiseError(ERR_DISK_FULL, s.outputName);
+  if (const KeptStorage &kept = keptStorage(); kept.keep && !kept.keep(target))
+    raiseError(ERR_DISK_FULL, s.outputName);
 }
 
 void closeFilesQuietly() {
