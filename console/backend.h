@@ -64,9 +64,12 @@ inline bool sameScreen(const ScreenModel &a, const ScreenModel &b) {
          a.cursorCol == b.cursorCol && a.cursorVisible == b.cursorVisible;
 }
 
-// The core's backend; the headless one until a program installs another.
+// The core's backend; the default one until a program installs another.
 void installBackend(Backend *backend);
 Backend &backend();
+// The headless backend, linked in beside the core without the core
+// including it.
+Backend &defaultBackend();
 
 // Clears every piece of console state (screen, keys, file, handler,
 // function keys, random seed). Used at program start and between tests.

@@ -120,7 +120,7 @@ int readBiosByte(int segment, int offset);
 
 // Files: one open at a time. Names are relative to the file root (the
 // current directory unless the program or a test set another); reads may
-// fall back to the shipped files (console/file_places.h).
+// fall back to the shipped files (console/files/file_places.h).
 // A file longer than no program's file is refused with ERR_OUT_OF_MEMORY,
 // anything but a plain file (a device, a pipe) with ERR_PATH_FILE_ACCESS.
 inline constexpr long long MAX_INPUT_BYTES = 1024 * 1024;
@@ -137,7 +137,8 @@ void setFileRoot(const std::string &directory);
 // and writes it back: an exclusive advisory lock on the file the name
 // stands for, waited for, held while the lock lives (and never past the
 // program). A file that is not there, or cannot be opened, is not locked;
-// a replay locks nothing.
+// a replay locks nothing. Kept storage with a lock of its own (file_places.h)
+// is locked as well, whether or not the file is there.
 class FileUpdateLock {
  public:
   explicit FileUpdateLock(const std::string &name);
@@ -148,6 +149,7 @@ class FileUpdateLock {
 
  private:
   int fd_ = -1;
+  std::string path_;  // where the name leads, for kept storage's lock
 };
 
 // Program hand-over. Both unwind with ProgramEnded; runProgram raises error

@@ -6,7 +6,7 @@
 #include "common/glyphs.h"
 #include "common/level_file.h"
 #include "console/console.h"
-#include "editor/editor_state.h"
+#include "editor/state/editor_state.h"
 
 namespace twf {
 namespace {

@@ -6,8 +6,8 @@
 #include "editor/edit_history.h"
 #include "editor/editing_keys.h"
 #include "editor/editing_screen.h"
-#include "editor/editor_state.h"
 #include "editor/file_commands.h"
+#include "editor/state/editor_state.h"
 
 namespace twf {
 

@@ -1,7 +1,7 @@
 // The program's icon: a few cells of the game drawn in the VGA font and
 // colours, the player "#" on a ladder beside a plan "■", on black. The same
 // picture is the window's icon and, written as PNG at build time
-// (tools/icongen), the desktop's.
+// (generators/icongen), the desktop's.
 #pragma once
 
 #include <cstdint>

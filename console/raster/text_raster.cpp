@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/terminal/palette.h"
+#include "console/palette/palette.h"
 
 namespace console::raster {
 

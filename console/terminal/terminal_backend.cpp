@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "console/audio/audio.h"
+#include "console/host/wall_clock.h"
+#include "console/palette/palette.h"
 #include "console/terminal/final_screen.h"
 #include "console/terminal/key_decoding.h"
-#include "console/terminal/palette.h"
 #include "console/terminal/restore_on_signal.h"
 #include "console/terminal/size_request.h"
-#include "console/wall_clock.h"
 
 namespace console::terminal {
 namespace {

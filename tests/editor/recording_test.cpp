@@ -9,7 +9,7 @@
 
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/journal/journal.h"
 #include "editor/editor_loop.h"
 #include "tests/editor/editor_fixture.h"

@@ -1,4 +1,4 @@
-#include "console/terminal/palette.h"
+#include "console/palette/palette.h"
 
 #include <gtest/gtest.h>
 

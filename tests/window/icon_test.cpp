@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/raster/icon_picture.h"
-#include "tools/icongen/png_writer.h"
+#include "generators/icongen/png_writer.h"
 
 using console::raster::iconPicture;
 
