@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/editor_state.h"
 #include "editor/leave_commands.h"
+#include "editor/state/editor_state.h"
 
 namespace twf {
 namespace {

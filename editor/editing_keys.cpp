@@ -8,7 +8,7 @@
 #include "common/level_file.h"
 #include "editor/drawing_keys.h"
 #include "editor/edit_history.h"
-#include "editor/editor_state.h"
+#include "editor/state/editor_state.h"
 
 namespace twf {
 namespace {

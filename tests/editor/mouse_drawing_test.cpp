@@ -3,9 +3,9 @@
 #include "common/keys.h"
 #include "common/level_file.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "editor/editing_keys.h"
-#include "editor/editor_state.h"
+#include "editor/state/editor_state.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace twf::test {
