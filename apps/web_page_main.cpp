@@ -21,6 +21,7 @@
 #include "console/host/program_run.h"
 #include "console/journal/journal_format.h"
 #include "console/web/web_backend.h"
+#include "console/web/web_storage.h"
 #include "editor/editor_loop.h"
 #include "game/shell/start_game.h"
 #include "intro/introduction.h"
@@ -101,7 +102,7 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     if (std::string speed = web::pageQuery("speed"); !speed.empty())
       line.given.emplace_back("--speed", speed);
   }
-  twf::ProgramInfo info{program.name, "", "", ""};
+  twf::ProgramInfo info{program.name, "", "", "", "", ""};
   int status = twf::runJournalled(line, info, program.body, twf::JournalHooks{}, display);
   if (status != 0 && outcome.report.empty() && !watching.empty())
     outcome.report = "This recording cannot be watched here.";
@@ -112,10 +113,8 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
 
 int main() {
   twf::DataPlaces places = twf::browserDataPlaces();
-  bool kept = web::openStorage(places.playerDirectory);
+  web::openStorage(places.playerDirectory);
   twf::useDataPlaces(places);
-  // Storage the browser refused takes no file: every write says so.
-  console::setStorageFlush(kept ? web::flushStorage : [] { return false; });
   placePrograms();
 
   web::Request asked = web::firstRequest(WATCH_PATH);

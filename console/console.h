@@ -118,7 +118,8 @@ void setFileRoot(const std::string &directory);
 // and writes it back: an exclusive advisory lock on the file the name
 // stands for, waited for, held while the lock lives (and never past the
 // program). A file that is not there, or cannot be opened, is not locked;
-// a replay locks nothing.
+// a replay locks nothing. Kept storage with a lock of its own (file_places.h)
+// is locked as well, whether or not the file is there.
 class FileUpdateLock {
  public:
   explicit FileUpdateLock(const std::string &name);
@@ -129,6 +130,7 @@ class FileUpdateLock {
 
  private:
   int fd_ = -1;
+  std::string path_;  // where the name leads, for kept storage's lock
 };
 
 // Program hand-over. Both unwind with ProgramEnded; runProgram raises error

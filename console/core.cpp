@@ -3,18 +3,20 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/journal/journal.h"
+#include "console/live_services.h"
 #include "console/state.h"
 
 namespace console {
 
 namespace {
 Backend *currentBackend = nullptr;
+Services *currentServices = nullptr;
 constexpr double SECONDS_PER_DAY = 86400.0;
 // An empty poll inside a loop of polls stands for this much time: the
 // blinking waits count polls, so this sets their pace. One poll by itself
@@ -114,6 +116,15 @@ ConsoleState &state() {
 
 void installBackend(Backend *b) { currentBackend = b; }
 
+Services &liveServices() {
+  static LiveServices live;
+  return live;
+}
+
+Services &services() { return currentServices != nullptr ? *currentServices : liveServices(); }
+
+void installServices(Services *layer) { currentServices = layer; }
+
 Backend &backend() {
   if (currentBackend == nullptr) currentBackend = &defaultBackend();
   return *currentBackend;
@@ -136,8 +147,9 @@ ConsoleError::ConsoleError(int errorNumber, const std::string &what)
 
 // ---- keyboard -------------------------------------------------------------
 
-std::string pollKey() {
-  if (journal::active()) return journal::pollKey();
+std::string pollKey() { return services().pollKey(); }
+
+std::string LiveServices::pollKey() {
   ConsoleState &s = state();
   ++s.polls;
   fetchMapped(s);
@@ -153,8 +165,9 @@ std::string pollKey() {
   return key;
 }
 
-void flushKeys() {
-  if (journal::active()) return journal::flushKeys();
+void flushKeys() { services().flushKeys(); }
+
+void LiveServices::flushKeys() {
   ConsoleState &s = state();
   do {
     s.keys.clear();
@@ -169,8 +182,9 @@ void setFunctionKey(int n, const std::string &text) {
 
 // ---- clock and sound ---------------------------------------------------------
 
-double clockSeconds() {
-  if (journal::active()) return journal::clockSeconds();
+double clockSeconds() { return services().clockSeconds(); }
+
+double LiveServices::clockSeconds() {
   ConsoleState &s = state();
   Backend &b = backend();
   endPollRun(s);
@@ -219,18 +233,19 @@ void beep() { backend().bell(); }
 
 // ---- random numbers --------------------------------------------------------
 
-void seedRandom(double seed) {
-  if (journal::takesSeed()) return journal::seedRandom(seed);
+void seedRandom(double seed) { services().seedRandom(seed); }
+
+void LiveServices::seedRandom(double seed) {
   state().random.seed(static_cast<std::uint32_t>(std::llround(std::fabs(seed) * 65536.0) & 0xFFFFFFFFu));
 }
 
-double randomUnit() {
-  if (journal::active()) return journal::randomUnit();
-  return static_cast<double>(state().random() & 0xFFFFFFu) / 16777216.0;
-}
+double randomUnit() { return services().randomUnit(); }
 
-int readBiosByte(int segment, int offset) {
-  if (journal::active()) return journal::readBiosByte(segment, offset);
+double LiveServices::randomUnit() { return static_cast<double>(state().random() & 0xFFFFFFu) / 16777216.0; }
+
+int readBiosByte(int segment, int offset) { return services().readBiosByte(segment, offset); }
+
+int LiveServices::readBiosByte(int segment, int offset) {
   if (segment == 64 && offset == 16) return backend().monochrome() ? 0x30 : 0x20;
   return 0;
 }
@@ -274,7 +289,14 @@ const std::string &finalReport() { return state().report; }
 void setProgramDirectory(const std::string &directory) { state().programDirectory = directory; }
 
 void runProgram(const std::string &name) {
-  if (journal::active()) journal::runProgram(name);
+  services().runProgram(name);
+  // The compiler does not see through the virtual call that it never
+  // returns.
+  // cppcheck-suppress unreachableCode
+  std::abort();
+}
+
+void LiveServices::runProgram(const std::string &name) {
   std::string base = name;
   if (base.size() > 4) {
     std::string ext = base.substr(base.size() - 4);

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
+#include <string>
 
 #include "console/console.h"
 #include "console/files/file_places.h"
-#include "console/journal/journal.h"
+#include "console/live_services.h"
 
 namespace console {
 namespace {
@@ -24,28 +26,40 @@ bool sameFile(int fd, const std::string &path) {
          open.st_ino == named.st_ino;
 }
 
+// The paths locked in kept storage, let go when their update ends.
+std::set<std::string> &keptLocks() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
 }  // namespace
 
-FileUpdateLock::FileUpdateLock(const std::string &name) {
-  if (journal::replaying() || name.empty()) return;
+int LiveServices::lockForUpdate(const std::string &name) {
+  if (name.empty()) return -1;
   const std::string path = pathForWriting(name);
+  // Storage shared in other ways has its own lock, on a name alone.
+  if (const KeptStorage &kept = keptStorage(); kept.lock && keptLocks().insert(path).second) kept.lock(path);
   for (int attempt = 0; attempt < MAX_REPLACED; ++attempt) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
+    if (fd < 0) return -1;
     int rc;
     while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    if (rc == 0 && sameFile(fd, path)) {
-      fd_ = fd;
-      return;
-    }
+    if (rc == 0 && sameFile(fd, path)) return fd;
     ::close(fd);
-    if (rc != 0) return;
+    if (rc != 0) return -1;
   }
+  return -1;
 }
+
+FileUpdateLock::FileUpdateLock(const std::string &name)
+    : fd_(services().lockForUpdate(name)), path_(name.empty() ? "" : pathForWriting(name)) {}
 
 FileUpdateLock::~FileUpdateLock() {
   if (fd_ >= 0) ::close(fd_);
+  if (keptLocks().erase(path_) != 0) {
+    if (const KeptStorage &kept = keptStorage(); kept.unlock) kept.unlock(path_);
+  }
 }
 
 }  // namespace console

@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/files/file_places.h"
 #include "console/files/file_replace.h"
-#include "console/journal/journal.h"
+#include "console/live_services.h"
 #include "console/state.h"
 
 namespace console {
@@ -39,10 +39,13 @@ void setFileRoot(const std::string &directory) { state().fileRoot = directory; }
 
 bool fileIsOpen() { return state().inputOpen || state().outputOpen; }
 
-void openInput(const std::string &name) {
-  if (journal::active()) return journal::openInput(name);
+void openInput(const std::string &name) { services().openInput(name); }
+
+void LiveServices::openInput(const std::string &name) {
   requireNoOpenFile(name);
   if (name.empty()) raiseError(ERR_BAD_FILE_NAME, "(empty name)");
+  // Another program may have kept a newer copy since this one last looked.
+  if (const KeptStorage &kept = keptStorage(); kept.refresh) kept.refresh(pathForWriting(name));
   std::string path = pathForReading(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) raiseError(errorFromErrno(errno, false), name);
@@ -65,8 +68,9 @@ void openInput(const std::string &name) {
   s.inputOpen = true;
 }
 
-void openOutput(const std::string &name) {
-  if (journal::active()) return journal::openOutput(name);
+void openOutput(const std::string &name) { services().openOutput(name); }
+
+void LiveServices::openOutput(const std::string &name) {
   requireNoOpenFile(name);
   if (name.empty()) raiseError(ERR_BAD_FILE_NAME, "(empty name)");
   ConsoleState &s = state();
@@ -113,16 +117,18 @@ std::string readLine() {
   return line;
 }
 
-void writeRecord(const std::string &text) {
-  if (journal::active()) return journal::writeRecord(text);
+void writeRecord(const std::string &text) { services().writeRecord(text); }
+
+void LiveServices::writeRecord(const std::string &text) {
   ConsoleState &s = state();
   if (!s.outputOpen) raiseError(ERR_BAD_FILE_NUMBER, "no output file open");
   s.outputBytes += text;
   s.outputBytes += "\r\n";
 }
 
-void closeFile() {
-  if (journal::active()) return journal::closeFile();
+void closeFile() { services().closeFile(); }
+
+void LiveServices::closeFile() {
   ConsoleState &s = state();
   if (s.inputOpen) {
     s.inputOpen = false;
@@ -136,8 +142,10 @@ void closeFile() {
   s.outputPlan = OutputPlan{};
   std::string bytes = std::move(s.outputBytes);
   s.outputBytes.clear();
+  std::string target = plan.target;
   finishOutput(plan, bytes, s.outputName);
-  if (!flushStorage()) raiseError(ERR_DISK_FULL, s.outputName);
+  if (const KeptStorage &kept = keptStorage(); kept.keep && !kept.keep(target))
+    raiseError(ERR_DISK_FULL, s.outputName);
 }
 
 void closeFilesQuietly() {

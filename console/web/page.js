@@ -1,6 +1,6 @@
 // The page's side of the browser console (joined to the program's script
 // as its pre-js): the canvas, the keys, Web Audio, rests that give the page
-// back to the browser, and the storage. window.tarnwickfell is for players
+// back to the browser (the storage is page_storage.js). window.tarnwickfell is for players
 // who script and for the tests.
 Module.twf = (function () {
   const WIDTH = 720;
@@ -11,7 +11,6 @@ Module.twf = (function () {
   let audio = null;
   let voice = null;
   let recording = null;
-  let storageRefused = false;
   let markReady = null;
   const ready = new Promise((resolve) => { markReady = resolve; });
 
@@ -236,24 +235,6 @@ Module.twf = (function () {
         }
       }
       return query.get('program') === 'zavadade' ? 2 : 1;
-    },
-    async mount(directory) {
-      try {
-        if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-        FS.mkdirTree(directory);
-        FS.mount(IDBFS, {}, directory);
-      } catch (e) {
-        storageRefused = true;
-        return 0;
-      }
-      return new Promise((resolve) => FS.syncfs(true, (error) => {
-        storageRefused = !!error;
-        resolve(error ? 0 : 1);
-      }));
-    },
-    sync() {
-      if (storageRefused) return Promise.resolve(0);
-      return new Promise((resolve) => FS.syncfs(false, (error) => resolve(error ? 0 : 1)));
     },
   };
 

@@ -16,8 +16,8 @@
 #include "console/raster/text_raster.h"
 #include "console/web/web_keys.h"
 
-// The page's side (console/web/page.js) keeps the canvas, the audio and
-// the storage; these calls reach it.
+// The page's side (console/web/page.js) keeps the canvas and the audio;
+// these calls reach it.
 EM_JS(void, twfPageDraw, (const void *rgba, int x, int y, int width, int height),
       { Module.twf.draw(rgba, x, y, width, height); });
 EM_ASYNC_JS(void, twfPageRest, (double milliseconds), { await Module.twf.rest(milliseconds); });
@@ -34,9 +34,6 @@ EM_JS(int, twfPageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(char *, twfPageQuery, (const char *name), { return Module.twf.query(UTF8ToString(name)); });
 EM_ASYNC_JS(int, twfPageFirstRequest, (const char *watchPath),
             { return await Module.twf.firstRequest(UTF8ToString(watchPath)); });
-EM_ASYNC_JS(int, twfPageMount, (const char *directory),
-            { return await Module.twf.mount(UTF8ToString(directory)); });
-EM_ASYNC_JS(int, twfPageSync, (), { return await Module.twf.sync(); });
 
 namespace console::web {
 namespace {
@@ -260,10 +257,6 @@ Request waitForRequest() {
 }
 
 void setProgramRunning(bool running) { instance().setRunning(running); }
-
-bool openStorage(const std::string &directory) { return twfPageMount(directory.c_str()) != 0; }
-
-bool flushStorage() { return twfPageSync() != 0; }
 
 void offerRecording(const std::string &path, const std::string &program) {
   twfPageOfferRecording(path.c_str(), program.c_str());

@@ -30,13 +30,6 @@ Request waitForRequest();
 // Whether requests end the running program (only while one runs).
 void setProgramRunning(bool running);
 
-// The page's storage: mounts it at directory and loads what it kept.
-// False when the browser refuses it (every write then reports a full disk).
-bool openStorage(const std::string &directory);
-// Writes what changed in the file system to the page's storage; false when
-// it is full or refused.
-bool flushStorage();
-
 // Tells the page where the running program's recording is, for its
 // "save" button.
 void offerRecording(const std::string &path, const std::string &program);
