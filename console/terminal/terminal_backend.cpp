@@ -30,6 +30,11 @@
 namespace console::terminal {
 namespace {
 
+using palette::ansiOfPc;
+using palette::directColor;
+using palette::nearestXtermIndex;
+using palette::VGA_RGB;
+
 // Blinking cells alternate between shown and hidden in phases of this length.
 constexpr double BLINK_PHASE_SECONDS = 0.25;
 // Keys read ahead while the program is busy; the console keeps at most 15.

@@ -264,6 +264,7 @@ class WindowBackend final : public Backend {
         return;
       }
       case SDL_WINDOWEVENT:
+        takeKeys([&](std::vector<std::string> &keys) { controllers.handle(event, steadySeconds(), keys); });
         windowEvent(event.window.event);
         return;
       default:
