@@ -95,12 +95,14 @@ class WindowBackend final : public Backend {
     WindowPlace where = place ? *place : defaultPlace();
     window = SDL_CreateWindow(ownTitle.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               place ? where.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), where.width,
-                              where.height, SDL_WINDOW_RESIZABLE);
+                              where.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
       std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
+    // Watched before it is shown: from then on anyone can destroy it.
+    watchForLoss(window);
     SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
     windowed = where;
     windowed.fullScreen = false;
@@ -108,7 +110,7 @@ class WindowBackend final : public Backend {
     frameMeasured = false;
     frameLeft = frameTop = 0;
     setWindowIcon(window);
-    watchForLoss(window);
+    SDL_ShowWindow(window);
     if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_StartTextInput();
     // Without controllers the keyboard is all there is; SDL announces the
@@ -262,6 +264,7 @@ class WindowBackend final : public Backend {
         return;
       }
       case SDL_WINDOWEVENT:
+        takeKeys([&](std::vector<std::string> &keys) { controllers.handle(event, steadySeconds(), keys); });
         windowEvent(event.window.event);
         return;
       default:

@@ -119,7 +119,7 @@ struct Found {
   std::string title;
 };
 
-// The first top-level window that has a class.
+// The first top-level window that has a class, once it is shown.
 Found waitForWindow(Display *display) {
   Found found;
   for (auto deadline = Clock::now() + PATIENCE; Clock::now() < deadline;
@@ -130,6 +130,9 @@ Found waitForWindow(Display *display) {
     unsigned count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) continue;
     for (unsigned i = 0; i < count && found.window == 0; ++i) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+        continue;
       XClassHint hint{};
       if (XGetClassHint(display, children[i], &hint) == 0) continue;
       found.window = children[i];
