@@ -85,6 +85,25 @@ std::string pollKey();
 void flushKeys();
 void setFunctionKey(int n, const std::string &text);
 
+// The mouse, for the level editor. A pointer event comes as a key string of
+// its own: "\0", MOUSE_MARK, the action, the screen row and column.
+inline constexpr char MOUSE_MARK = '\xff';
+enum class MouseAction : std::uint8_t { Press = 1, Drag, Release, RightPress, WheelUp, WheelDown };
+struct MouseEvent {
+  MouseAction action = MouseAction::Press;
+  int row = 0, col = 0;  // 1-25, 1-80
+};
+std::string mouseKey(MouseAction action, int row, int col);
+// False for a key string that is no pointer event on the screen.
+bool readMouseKey(const std::string &key, MouseEvent &event);
+// The program takes Ctrl+Y, Ctrl+Z and the mouse for itself: the terminal's
+// suspend key stops suspending it while it runs (a SIGTSTP from elsewhere
+// still does), and the backend reports the pointer.
+void takeEditingInput();
+// Whether pollKey hands pointer events over; events that come while it
+// does not are dropped. Off at start.
+void acceptMouse(bool on);
+
 // Sound: tone() takes its duration on the console clock.
 void tone(double frequency, double ticks);
 void beep();

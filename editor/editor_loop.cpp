@@ -3,7 +3,8 @@
 #include "common/display.h"
 #include "common/error_messages.h"
 #include "console/console.h"
-#include "editor/drawing_keys.h"
+#include "editor/edit_history.h"
+#include "editor/editing_keys.h"
 #include "editor/editing_screen.h"
 #include "editor/file_commands.h"
 #include "editor/state/editor_state.h"
@@ -19,7 +20,9 @@ void startEditor() {
   console::hideKeyLine();
   detectDisplay();
   console::showCursor(false);
+  console::takeEditingInput();
   loadErrorMessages();
+  clearHistory();
   resetEditor();
   reenterEditing(Reentry::Full);
 }
@@ -49,7 +52,7 @@ void editingTurn() {
     showPosition();
     console::setColor(display.textColor, 0);
     console::setCursor(editor.editRow, editor.editCol);
-    reenterEditing(dispatchKey(waitKeyOnGrid()));
+    reenterEditing(takeKey(waitKeyOnGrid()));
   } catch (const console::ConsoleError &e) {
     try {
       console::handleError(e);

@@ -35,11 +35,14 @@ twf_ensure_packages() {
 TWF_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # build/ unless TWF_BUILD_DIR names another (a developer's own build tree).
 TWF_BUILD_DIR=${TWF_BUILD_DIR:-$TWF_ROOT/build}
+TWF_CMAKE_OPTIONS=("${TWF_CMAKE_OPTIONS[@]}")
 
 # Configures and builds TWF_BUILD_DIR (optimised, with debug info); extra
 # arguments are build targets.
+# TWF_CMAKE_OPTIONS (an array) adds options to every configure.
 twf_build() {
-  cmake -S "$TWF_ROOT" -B "$TWF_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  cmake -S "$TWF_ROOT" -B "$TWF_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${TWF_CMAKE_OPTIONS[@]}" >/dev/null ||
+    return 1
   local targets=() target
   for target in "$@"; do
     targets+=(--target "$target")
@@ -54,7 +57,7 @@ twf_build_web() {
   twf_build vga_font_table || return 1
   # emcc runs its tools with the node on PATH; Debian's modules are here.
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-  emcmake cmake -S "$TWF_ROOT" -B "$TWF_WEB_DIR" -DCMAKE_BUILD_TYPE=Release -DTWF_TESTS=OFF \
+  emcmake cmake -S "$TWF_ROOT" -B "$TWF_WEB_DIR" -DCMAKE_BUILD_TYPE=Release -DTWF_TESTS=OFF "${TWF_CMAKE_OPTIONS[@]}" \
     -DTWF_VGA_FONT_TABLE="$TWF_BUILD_DIR/generated/vga_font.cpp" >/dev/null || return 1
   cmake --build "$TWF_WEB_DIR" -j "$(nproc)"
 }

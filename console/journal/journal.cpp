@@ -127,15 +127,6 @@ Event make(Kind kind) {
   return e;
 }
 
-long long keyCode(const std::string &key) {
-  if (isExtendedKey(key)) return 256 + static_cast<unsigned char>(key[1]);
-  return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-}
-
-std::string keyOfCode(long long code) {
-  return code >= 256 ? extendedKey(static_cast<int>(code - 256)) : std::string(1, static_cast<char>(code));
-}
-
 void resetState() {
   JournalState &s = js();
   if (s.file != nullptr) std::fclose(s.file);
@@ -413,7 +404,7 @@ std::string Layer::pollKey() {
       return key;
     }
     Event e = make(Kind::Key);
-    e.number = keyCode(key);
+    e.number = codeOfKey(key);
     long long ms = std::llround(sinceOrigin(backend().now()) * 1000.0);
     e.ms = std::max(0LL, ms - s.keyMs);
     s.keyMs += e.ms;
