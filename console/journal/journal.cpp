@@ -369,6 +369,7 @@ void stop() {
 }
 
 bool recording() { return js().mode == Mode::Record; }
+long long recordingLimitBytes() { return MAX_RECORDING_BYTES; }
 const std::string &recordingProblem() { return js().problem; }
 bool replaying() { return js().mode == Mode::Replay; }
 void setObserver(std::function<void(bool)> observer) { js().observer = std::move(observer); }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "console/audio/square_voice.h"
@@ -40,6 +42,9 @@ namespace {
 
 using namespace raster;
 
+// The page puts a recording it was given beside the watched one, under
+// this suffix, until it is accepted.
+constexpr const char *GIVEN_SUFFIX = ".given";
 // Keys read ahead while the program is busy; the console keeps at most 15.
 constexpr std::size_t PENDING_LIMIT = 64;
 // A program that never rests still gives the page back this often, so
@@ -231,12 +236,45 @@ WebBackend &instance() {
 
 Backend &webBackend() { return instance(); }
 
+namespace {
+
+struct Watching {
+  std::function<std::string(const std::string &)> check;
+  std::string path;  // where an accepted recording goes
+};
+
+Watching &watching() {
+  static Watching w;
+  return w;
+}
+
+// Puts the recording given at given in place to be watched; false when it
+// is refused, with the reason shown.
+bool acceptRecording(const std::string &given) {
+  Watching &w = watching();
+  std::string problem = w.check ? w.check(given) : "";
+  if (problem.empty() && given != w.path && std::rename(given.c_str(), w.path.c_str()) != 0)
+    problem = "The recording could not be put in place to be watched.";
+  if (problem.empty()) return true;
+  std::remove(given.c_str());
+  twfPageShowReport(problem.c_str());
+  return false;
+}
+
+}  // namespace
+
+void setWatchCheck(std::function<std::string(const std::string &path)> check) {
+  watching().check = std::move(check);
+}
+
 Request firstRequest(const std::string &watchPath) {
+  watching().path = watchPath;
   switch (twfPageFirstRequest(watchPath.c_str())) {
     case 2:
       return Request{PageRequest::Introduction, ""};
     case 3:
-      return Request{PageRequest::Watch, watchPath};
+      if (acceptRecording(watchPath + GIVEN_SUFFIX)) return Request{PageRequest::Watch, watchPath};
+      [[fallthrough]];
     default:
       return Request{PageRequest::Game, ""};
   }
@@ -273,11 +311,16 @@ EMSCRIPTEN_KEEPALIVE int twf_key_down(const char *key, int modifiers) {
 
 EMSCRIPTEN_KEEPALIVE void twf_visibility(int hidden) { console::web::instance().setHidden(hidden != 0); }
 
-EMSCRIPTEN_KEEPALIVE void twf_request(int kind, const char *path) {
-  auto asked = kind == 2   ? console::web::PageRequest::Introduction
-               : kind == 3 ? console::web::PageRequest::Watch
-                           : console::web::PageRequest::Game;
-  console::web::instance().request(asked, path);
+// 0 when a recording to watch was refused.
+EMSCRIPTEN_KEEPALIVE int twf_request(int kind, const char *path) {
+  namespace web = console::web;
+  if (kind == 3) {
+    if (!web::acceptRecording(path)) return 0;
+    web::instance().request(web::PageRequest::Watch, web::watching().path);
+    return 1;
+  }
+  web::instance().request(kind == 2 ? web::PageRequest::Introduction : web::PageRequest::Game, "");
+  return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) {

@@ -90,6 +90,30 @@ if (location.search.includes('noindexeddb')) {
 }'''
 
 
+# A key pressed while the page still loads (its program not yet started).
+EARLY_KEY = '''if (location.search.includes('earlykey')) {
+  document.addEventListener('DOMContentLoaded', () => {
+    window.twfEarly = !window.tarnwickfell || window.tarnwickfell.screenText(19) === '';
+    window.dispatchEvent(new KeyboardEvent('keydown', {key: '2', bubbles: true}));
+  });
+}'''
+
+# Gives the page a recording to watch, as a dropped file would: the kept
+# one ('same'), the same made longer than any recording may be ('long'),
+# or a file that is none ('none'). Whether the page took it.
+WATCH = '''(async (kind) => {
+  const kept = new Uint8Array(await (await fetch('/recordings/shipped_level1.twfr')).arrayBuffer());
+  let bytes = kept;
+  if (kind === 'long') {
+    bytes = new Uint8Array(64 * 1024 * 1024 + 1);
+    bytes.set(kept);
+  } else if (kind === 'none') {
+    bytes = new TextEncoder().encode('TWFJ is not here: a letter, not a recording\\n');
+  }
+  return window.tarnwickfell.watch(bytes);
+})'''
+
+
 class Failure(Exception):
     pass
 
@@ -380,6 +404,53 @@ def check_watching_by_address(page):
     wait_for_status(page.browser, 'replay in step to the end', 30)
 
 
+def check_watched_twice(page):
+    """A recording watched to its end is watched again in the same page,
+    in step again; no "Loading…" stays up meanwhile."""
+    page.load(query='?replay=/recordings/shipped_level1.twfr&speed=25', menu=False)
+    page.wait_for('Score', 25, 20)
+    if 'Loading' in status(page.browser):
+        raise Failure('the status line says %r while a recording is watched' % status(page.browser))
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+    if page.browser.evaluate('%s("same")' % WATCH) is not True:
+        raise Failure('the page did not take the recording a second time')
+    if status(page.browser) != '':
+        raise Failure('the status line kept %r for the second viewing' % status(page.browser))
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+
+
+def check_refusals(page):
+    """A recording the page will not watch says why on the status line and
+    leaves the program as it was: the menu goes on answering. An address
+    whose recording cannot be fetched starts the game with the reason kept."""
+    for kind, message in (('long', 'This recording is too long to watch'),
+                          ('none', 'This is no recording of the game, the editor or the introduction.')):
+        page.load()
+        if page.browser.evaluate('%s(%r)' % (WATCH, kind), timeout=60) is not False:
+            raise Failure('the page took the %s recording' % kind)
+        if message not in status(page.browser):
+            raise Failure('a %s recording: the status line says %r' % (kind, status(page.browser)))
+        check_menu(page)
+        expect_delay(page, '.07')
+    page.load(query='?replay=/recordings/missing.twfr')
+    expected = 'Cannot fetch the recording /recordings/missing.twfr: 404'
+    if expected not in status(page.browser):
+        raise Failure('an address that cannot be fetched: the status line says %r' % status(page.browser))
+
+
+def check_early_key(page):
+    """A key pressed while the page loads waits for the menu; the status
+    line is clear once the menu stands."""
+    page.load(query='?earlykey', menu=False)
+    if page.browser.evaluate('window.twfEarly') is not True:
+        raise Failure('the key was not pressed before the program started')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    if status(page.browser) != '':
+        raise Failure('the status line says %r at the first screen' % status(page.browser))
+    page.key('Escape')
+    page.wait_for('Please choose 1 - 5 :', 19)
+
+
 def title(browser):
     return browser.evaluate('document.title')
 
@@ -569,6 +640,7 @@ def main():
         browser.before_every_page(TONE_LOG)
         browser.before_every_page(NO_STORAGE)
         browser.before_every_page(KEY_LOG)
+        browser.before_every_page(EARLY_KEY)
         page = Page(browser, url)
         load_ms = page.load()
         check_menu(page)
@@ -590,6 +662,13 @@ def main():
         print('?replay=URL watched a kept recording to its end in step')
         check_pause_shows_in_the_title(page)
         print('a paused replay says so in the page title and stands still')
+        check_watched_twice(page)
+        print('a recording was watched twice in one page, in step both times')
+        check_refusals(page)
+        print('a recording too long, one that is none and one that cannot be fetched were refused, '
+              'each saying why, the game going on')
+        check_early_key(page)
+        print('a key pressed while the page loaded reached the menu')
         check_introduction(page)
         print('the introduction started from the page, stood still while the page was hidden, '
               'and the game came back')
