@@ -7,6 +7,7 @@
 #include "editor/editing_keys.h"
 #include "editor/editing_screen.h"
 #include "editor/file_commands.h"
+#include "editor/level_proof.h"
 #include "editor/state/editor_state.h"
 
 namespace twf {
@@ -52,7 +53,14 @@ void editingTurn() {
     showPosition();
     console::setColor(display.textColor, 0);
     console::setCursor(editor.editRow, editor.editCol);
-    reenterEditing(takeKey(waitKeyOnGrid()));
+    std::string key = waitKeyOnGrid();
+    // The proof shows until the next key, which then acts as usual.
+    while (key == KEY_PROVE) {
+      Reentry reentry = Reentry::None;
+      key = proveLevelCommand(reentry);
+      reenterEditing(reentry);
+    }
+    if (!key.empty()) reenterEditing(takeKey(key));
   } catch (const console::ConsoleError &e) {
     try {
       console::handleError(e);

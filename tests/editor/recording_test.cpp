@@ -97,6 +97,9 @@ TEST_F(EditorRecordingTest, MouseDrawingAndUndoReplayInStep) {
                                          "\x1a",
                                          "\x19",
                                          "\x1a",
+                                         "m",
+                                         "v",
+                                         "x",
                                          "e",
                                          "y",
                                          "2"};
