@@ -135,8 +135,10 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     console::resetConsoleState();
     freshProgramRecords();
     web::setProgramRunning(true);
+    web::showProgram(program.name, !watching.empty());
     console::ProgramEnded end = console::runProgramBody(body, outcome.report);
     web::setProgramRunning(false);
+    web::showProgram("", false);
     if (!end.nextProgram.empty()) outcome.next = std::filesystem::path(end.nextProgram).filename().string();
     if (outcome.next.empty()) web::webBackend().shutdown(console::screen(), outcome.report);
     return end.exitStatus;
