@@ -4,7 +4,11 @@
 // recording alone, shows the same screens at every key and writes nothing
 // outside its scratch copy; a recording that was changed stops with a
 // message that says where.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include "console/journal/journal.h"
 #include "console/journal/journal_format.h"
 #include "game/flow/run_state.h"
+#include "tests/game/file_size_limit.h"
 #include "tests/game/flow_fixture.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/poll_answerer.h"
@@ -394,6 +399,63 @@ TEST_F(RecordingTest, AnUnusableTmpdirStopsTheReplayWithAMessage) {
               std::string::npos)
         << outcome.message;
   }
+}
+
+// A replay killed with SIGKILL leaves its scratch directory behind; the
+// next replay removes those of replays that no longer run. A replay that
+// still runs holds a lock on its own, and another user's or a link are
+// not this replay's to remove.
+TEST_F(RecordingTest, AReplayRemovesTheScratchCopiesOfDeadReplays) {
+  Script script;
+  const std::string text = recordRun(script);
+  TempDir tmp;
+  for (const char *name : {"twfreplay.dead01", "twfreplay.live01", "twfreplay.others"}) {
+    std::filesystem::create_directory(tmp.file(name));
+    tmp.write(std::string(name) + "/f_high", "a copy");
+  }
+  std::filesystem::create_directory(tmp.file("elsewhere"));
+  tmp.write("elsewhere/f_high", "not a scratch copy");
+  std::filesystem::create_directory_symlink(tmp.file("elsewhere"), tmp.file("twfreplay.link01"));
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(::chown(tmp.file("twfreplay.others").c_str(), 4343, 4343), 0);
+  }
+  // The live replay: a process holding the lock on its directory.
+  int ready[2], end[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(end), 0);
+  pid_t live = ::fork();
+  if (live == 0) {
+    ::close(ready[0]);
+    ::close(end[1]);
+    int fd = ::open(tmp.file("twfreplay.live01").c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "r", 1) != 1) ::_exit(1);
+    char byte = 0;
+    ::_exit(::read(end[0], &byte, 1) < 0 ? 1 : 0);
+  }
+  ::close(ready[1]);
+  ::close(end[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  TempDir empty;
+  resetGame(empty);
+  std::string message;
+  ASSERT_TRUE(journal::startReplayFromText(text, "twfgame", {}, message)) << message;
+  journal::ReplayOutcome outcome;
+  {
+    TmpdirSet set(tmp.path());
+    hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
+  }
+  EXPECT_EQ(::write(end[1], "e", 1), 1);
+  ::close(end[1]);
+  ::waitpid(live, nullptr, 0);
+  EXPECT_TRUE(outcome.inStep) << outcome.message;
+  std::vector<std::string> left = filesIn(tmp.path());
+  std::vector<std::string> wanted = {"elsewhere", "twfreplay.link01", "twfreplay.live01"};
+  if (asRoot) wanted.push_back("twfreplay.others");
+  EXPECT_EQ(left, wanted);
+  EXPECT_EQ(tmp.read("twfreplay.live01/f_high"), "a copy");
+  EXPECT_EQ(tmp.read("elsewhere/f_high"), "not a scratch copy");
 }
 
 }  // namespace
