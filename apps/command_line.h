@@ -13,6 +13,9 @@ struct ProgramInfo {
   std::string summary;  // one line: what it is
   std::string keys;     // the keys in short, one per line
   std::string files;    // where the files are, one per line
+  // In a window: its title, and the name its launcher knows it by.
+  std::string windowTitle;  // "Tarnwickfell"
+  std::string appId;        // "tarnwickfell"
 };
 
 // One option a program takes beyond --help and --version.

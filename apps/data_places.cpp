@@ -13,8 +13,8 @@
 #include <iterator>
 
 #include "console/console.h"
-#include "console/file_places.h"
-#include "console/temporaries.h"
+#include "console/files/file_places.h"
+#include "console/files/temporaries.h"
 
 #ifndef TWF_SHARE_FROM_BIN
 #define TWF_SHARE_FROM_BIN "../share/tarnwickfell"

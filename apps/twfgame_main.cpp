@@ -29,7 +29,8 @@ bool levelNumberOf(const std::string &name, std::string &number) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  twf::ProgramInfo info{"twfgame", "Tarnwickfell, a text-mode platform game.", KEYS, ""};
+  twf::ProgramInfo info{"twfgame",     "Tarnwickfell, a text-mode platform game.", KEYS, "", "Tarnwickfell",
+                        "tarnwickfell"};
   // A replay's report: the levels the run loaded and the best score it
   // reached (the menu sets the score back to 0 after every game).
   double best = 0;

@@ -16,7 +16,8 @@ const char *const KEYS =
 }  // namespace
 
 int main(int argc, char **argv) {
-  twf::ProgramInfo info{"twfmake", "The Tarnwickfell level editor.", KEYS, ""};
+  twf::ProgramInfo info{"twfmake", "The Tarnwickfell level editor.", KEYS,
+                        "",        "Tarnwickfell Level Editor",      "tarnwickfell-editor"};
   twf::JournalHooks hooks;
   hooks.summary = [] {
     std::string files;

@@ -9,7 +9,7 @@
 
 #include "common/display.h"
 #include "common/settings.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/enemies.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"

@@ -25,7 +25,7 @@
 #include "common/level_file.h"
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/play_policy.h"
 #include "game/shell/start_game.h"
 #include "tests/support/data_files.h"

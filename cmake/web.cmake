@@ -8,22 +8,39 @@ endif()
 
 target_sources(twf_raster PRIVATE ${TWF_VGA_FONT_TABLE})
 twf_library(twf_web console/web)
-target_link_libraries(twf_web PUBLIC twf_raster twf_console)
+target_link_libraries(twf_web PUBLIC twf_raster twf_voice twf_console_host twf_console)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 add_executable(tarnwickfell apps/web_page_main.cpp apps/command_line.cpp apps/data_places.cpp
                             apps/journal_run.cpp)
+twf_headers(tarnwickfell apps)
 target_compile_definitions(tarnwickfell PRIVATE TWF_VERSION="${PROJECT_VERSION}")
-target_link_libraries(tarnwickfell twf_game twf_editor twf_intro twf_web)
+target_link_libraries(tarnwickfell twf_game twf_editor twf_intro twf_web twf_journal)
 set_target_properties(tarnwickfell PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
-file(GLOB shipped_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
-set(page_script ${CMAKE_SOURCE_DIR}/console/web/page.js)
+# The shipped files are packed one by one in sorted order: a directory would
+# be packed in the order the file system lists it.
+file(GLOB_RECURSE shipped_names CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/data/*)
+list(SORT shipped_names)
+set(shipped_files)
+set(preload_options)
+foreach(shipped ${shipped_names})
+  list(APPEND shipped_files ${CMAKE_SOURCE_DIR}/data/${shipped})
+  list(APPEND preload_options "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/${shipped}@/shipped/${shipped}")
+endforeach()
+set(page_scripts ${CMAKE_SOURCE_DIR}/console/web/page.js ${CMAKE_SOURCE_DIR}/console/web/page_storage.js)
 target_link_options(tarnwickfell PRIVATE
   -sDISABLE_EXCEPTION_CATCHING=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1
-  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js
-  "SHELL:--pre-js ${page_script}"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/shipped")
-set_property(TARGET tarnwickfell APPEND PROPERTY LINK_DEPENDS ${page_script} ${shipped_files})
+  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/console/web/page.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/console/web/page_storage.js"
+  ${preload_options})
+set_property(TARGET tarnwickfell APPEND PROPERTY LINK_DEPENDS ${page_scripts} ${shipped_files})
+# The packer names its package by a random id (used only by a preload cache
+# the page does not use); the id made from the package's bytes instead keeps
+# one tree's page the same bytes at every build.
+add_custom_command(TARGET tarnwickfell POST_BUILD
+                   COMMAND ${CMAKE_COMMAND} -DSCRIPT=${site}/tarnwickfell.js -DDATA=${site}/tarnwickfell.data
+                           -P ${CMAKE_SOURCE_DIR}/cmake/stable_package_id.cmake)
 add_custom_command(OUTPUT ${site}/index.html
                    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/console/web/site/index.html ${site}/index.html
                    DEPENDS ${CMAKE_SOURCE_DIR}/console/web/site/index.html)

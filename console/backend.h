@@ -49,6 +49,10 @@ class Backend {
   // outside the 80x25 screen: in the window's or the terminal's title, and
   // below the screen where the terminal is larger; "" takes it away.
   virtual void showStatus(const std::string &status) { (void)status; }
+  // From now on the program reads Ctrl+Y and Ctrl+Z as keys (no suspend)
+  // and pointer events as mouse key strings, until shutdown puts the
+  // terminal back.
+  virtual void takeEditingInput() {}
   // Restore the terminal; print what must stay readable.
   virtual void shutdown(const ScreenModel &model, const std::string &report) = 0;
 };
@@ -60,9 +64,12 @@ inline bool sameScreen(const ScreenModel &a, const ScreenModel &b) {
          a.cursorCol == b.cursorCol && a.cursorVisible == b.cursorVisible;
 }
 
-// The core's backend; the headless one until a program installs another.
+// The core's backend; the default one until a program installs another.
 void installBackend(Backend *backend);
 Backend &backend();
+// The headless backend, linked in beside the core without the core
+// including it.
+Backend &defaultBackend();
 
 // Clears every piece of console state (screen, keys, file, handler,
 // function keys, random seed). Used at program start and between tests.

@@ -3,19 +3,20 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless.h"
-#include "console/journal/journal.h"
+#include "console/live_services.h"
 #include "console/state.h"
 
 namespace console {
 
 namespace {
 Backend *currentBackend = nullptr;
+Services *currentServices = nullptr;
 constexpr double SECONDS_PER_DAY = 86400.0;
 // An empty poll inside a loop of polls stands for this much time: the
 // blinking waits count polls, so this sets their pace. One poll by itself
@@ -42,7 +43,14 @@ void fetchMapped(ConsoleState &s) {
         continue;
       }
     }
-    // Like the PC's type-ahead buffer, keys beyond its size are lost.
+    // Like the PC's type-ahead buffer, keys beyond its size are lost. A
+    // drag too fast for the buffer keeps its latest point and its end.
+    MouseEvent event, queued;
+    if (s.keys.size() >= TYPE_AHEAD_LIMIT && readMouseKey(key, event) &&
+        readMouseKey(s.keys.back(), queued) && queued.action == MouseAction::Drag) {
+      s.keys.back() = std::move(key);
+      continue;
+    }
     if (s.keys.size() < TYPE_AHEAD_LIMIT) s.keys.push_back(std::move(key));
   }
 }
@@ -115,8 +123,17 @@ ConsoleState &state() {
 
 void installBackend(Backend *b) { currentBackend = b; }
 
+Services &liveServices() {
+  static LiveServices live;
+  return live;
+}
+
+Services &services() { return currentServices != nullptr ? *currentServices : liveServices(); }
+
+void installServices(Services *layer) { currentServices = layer; }
+
 Backend &backend() {
-  if (currentBackend == nullptr) currentBackend = &headless::backendInstance();
+  if (currentBackend == nullptr) currentBackend = &defaultBackend();
   return *currentBackend;
 }
 
@@ -137,11 +154,14 @@ ConsoleError::ConsoleError(int errorNumber, const std::string &what)
 
 // ---- keyboard -------------------------------------------------------------
 
-std::string pollKey() {
-  if (journal::active()) return journal::pollKey();
+std::string pollKey() { return services().pollKey(); }
+
+std::string LiveServices::pollKey() {
   ConsoleState &s = state();
   ++s.polls;
   fetchMapped(s);
+  MouseEvent event;
+  while (!s.mouseAccepted && !s.keys.empty() && readMouseKey(s.keys.front(), event)) s.keys.pop_front();
   std::string key;
   if (s.keys.empty()) {
     afterEmptyPoll(s);
@@ -154,14 +174,36 @@ std::string pollKey() {
   return key;
 }
 
-void flushKeys() {
-  if (journal::active()) return journal::flushKeys();
+void flushKeys() { services().flushKeys(); }
+
+void LiveServices::flushKeys() {
   ConsoleState &s = state();
   do {
     s.keys.clear();
     fetchMapped(s);
   } while (!s.keys.empty());
 }
+
+std::string mouseKey(MouseAction action, int row, int col) {
+  return std::string{'\0', MOUSE_MARK, static_cast<char>(action), static_cast<char>(row),
+                     static_cast<char>(col)};
+}
+
+bool readMouseKey(const std::string &key, MouseEvent &event) {
+  if (key.size() != 5 || key[0] != '\0' || key[1] != MOUSE_MARK) return false;
+  int action = static_cast<unsigned char>(key[2]);
+  int row = static_cast<unsigned char>(key[3]);
+  int col = static_cast<unsigned char>(key[4]);
+  if (action < static_cast<int>(MouseAction::Press) || action > static_cast<int>(MouseAction::WheelDown) ||
+      row < 1 || row > SCREEN_ROWS || col < 1 || col > SCREEN_COLS)
+    return false;
+  event = {static_cast<MouseAction>(action), row, col};
+  return true;
+}
+
+void takeEditingInput() { backend().takeEditingInput(); }
+
+void acceptMouse(bool on) { state().mouseAccepted = on; }
 
 void setFunctionKey(int n, const std::string &text) {
   if (n < 1 || n > 10) raiseError(ERR_ILLEGAL_FUNCTION_CALL, "function key " + std::to_string(n));
@@ -170,8 +212,9 @@ void setFunctionKey(int n, const std::string &text) {
 
 // ---- clock and sound ---------------------------------------------------------
 
-double clockSeconds() {
-  if (journal::active()) return journal::clockSeconds();
+double clockSeconds() { return services().clockSeconds(); }
+
+double LiveServices::clockSeconds() {
   ConsoleState &s = state();
   Backend &b = backend();
   endPollRun(s);
@@ -220,18 +263,19 @@ void beep() { backend().bell(); }
 
 // ---- random numbers --------------------------------------------------------
 
-void seedRandom(double seed) {
-  if (journal::takesSeed()) return journal::seedRandom(seed);
+void seedRandom(double seed) { services().seedRandom(seed); }
+
+void LiveServices::seedRandom(double seed) {
   state().random.seed(static_cast<std::uint32_t>(std::llround(std::fabs(seed) * 65536.0) & 0xFFFFFFFFu));
 }
 
-double randomUnit() {
-  if (journal::active()) return journal::randomUnit();
-  return static_cast<double>(state().random() & 0xFFFFFFu) / 16777216.0;
-}
+double randomUnit() { return services().randomUnit(); }
 
-int readBiosByte(int segment, int offset) {
-  if (journal::active()) return journal::readBiosByte(segment, offset);
+double LiveServices::randomUnit() { return static_cast<double>(state().random() & 0xFFFFFFu) / 16777216.0; }
+
+int readBiosByte(int segment, int offset) { return services().readBiosByte(segment, offset); }
+
+int LiveServices::readBiosByte(int segment, int offset) {
   if (segment == 64 && offset == 16) return backend().monochrome() ? 0x30 : 0x20;
   return 0;
 }
@@ -275,7 +319,14 @@ const std::string &finalReport() { return state().report; }
 void setProgramDirectory(const std::string &directory) { state().programDirectory = directory; }
 
 void runProgram(const std::string &name) {
-  if (journal::active()) journal::runProgram(name);
+  services().runProgram(name);
+  // The compiler does not see through the virtual call that it never
+  // returns.
+  // cppcheck-suppress unreachableCode
+  std::abort();
+}
+
+void LiveServices::runProgram(const std::string &name) {
   std::string base = name;
   if (base.size() > 4) {
     std::string ext = base.substr(base.size() - 4);

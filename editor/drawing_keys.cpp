@@ -7,9 +7,9 @@
 #include "common/keys.h"
 #include "common/level_file.h"
 #include "console/console.h"
-#include "editor/editor_state.h"
 #include "editor/file_commands.h"
 #include "editor/leave_commands.h"
+#include "editor/state/editor_state.h"
 
 namespace twf {
 namespace {

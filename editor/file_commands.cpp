@@ -7,8 +7,8 @@
 #include "common/level_file.h"
 #include "common/screen_text.h"
 #include "console/console.h"
-#include "console/file_places.h"
-#include "editor/editor_state.h"
+#include "console/files/file_places.h"
+#include "editor/state/editor_state.h"
 
 namespace twf {
 namespace {

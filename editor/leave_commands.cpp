@@ -6,7 +6,7 @@
 #include "common/screen_text.h"
 #include "console/console.h"
 #include "editor/editor_loop.h"
-#include "editor/editor_state.h"
+#include "editor/state/editor_state.h"
 #include "editor/testplay/play_in_editor.h"
 
 namespace twf {

@@ -9,7 +9,7 @@
 #include "common/keys.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/game_records.h"
 #include "game/engine/play_loop.h"

@@ -8,7 +8,7 @@
 #include "common/error_messages.h"
 #include "common/error_report.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "common/field_editor.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "fuzz/fuzz_support.h"
+#include "game/flow/high_score_table.h"
 #include "game/flow/run_state.h"
-#include "game/shell/high_score_table.h"
 
 namespace twf::fuzz {
 

@@ -9,12 +9,12 @@
 
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/game_records.h"
+#include "game/flow/high_score_table.h"
 #include "game/flow/run_state.h"
 #include "game/flow/screens.h"
-#include "game/shell/high_score_table.h"
 #include "game/shell/high_scores.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "editor/editor_loop.h"
-#include "editor/editor_state.h"
+#include "editor/state/editor_state.h"
 #include "editor/testplay/play_in_editor.h"
 #include "fuzz/fuzz_support.h"
 

@@ -1,6 +1,8 @@
-// twfplaytest [--seeds N] [--look PASSES] [--delay SECONDS] FILE...: plays
-// each level file with the enemies, as a careful player would, once per seed,
-// and tells how often the level was cleared and where the player was caught.
+// twfplaytest [--fair] [--guesses N] [--seeds N] [--look PASSES]
+// [--delay SECONDS] FILE...: plays each level file with the enemies, as a
+// careful player would, once per seed, and tells how often the level was
+// cleared and where the player was caught. --fair: the look ahead guesses
+// the wanderers' random draws (N guesses, an action safe in all of them).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +13,9 @@
 namespace {
 
 int usage() {
-  std::fputs("usage: twfplaytest [--seeds N] [--look PASSES] [--delay SECONDS] FILE...\n", stderr);
+  std::fputs(
+      "usage: twfplaytest [--fair] [--guesses N] [--seeds N] [--look PASSES] [--delay SECONDS] FILE...\n",
+      stderr);
   return 2;
 }
 
@@ -29,19 +33,22 @@ int main(int argc, char **argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    double value = 0;
-    if ((arg == "--seeds" || arg == "--look" || arg == "--delay") && i + 1 < argc) {
+    if ((arg == "--seeds" || arg == "--look" || arg == "--delay" || arg == "--guesses") && i + 1 < argc) {
+      double value = 0;
       if (!readNumber(argv[++i], value)) return usage();
       if (arg == "--seeds") seeds = static_cast<int>(value);
       if (arg == "--look") options.lookahead = static_cast<int>(value);
       if (arg == "--delay") options.delaySeconds = value;
+      if (arg == "--guesses") options.guesses = static_cast<int>(value);
+    } else if (arg == "--fair") {
+      options.fair = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usage();
     } else {
       files.push_back(arg);
     }
   }
-  if (files.empty() || seeds < 1) return usage();
+  if (files.empty() || seeds < 1 || options.guesses < 1) return usage();
   int status = 0;
   for (const std::string &file : files) {
     int cleared = 0;

@@ -14,7 +14,7 @@
 
 #include "console/audio/audio.h"
 #include "console/audio/square_voice.h"
-#include "console/quiet_stderr.h"
+#include "console/host/quiet_stderr.h"
 
 namespace console::audio {
 

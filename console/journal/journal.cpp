@@ -22,6 +22,7 @@
 #include "console/console.h"
 #include "console/journal/journal_format.h"
 #include "console/journal/journal_state.h"
+#include "console/services.h"
 #include "console/state.h"
 
 namespace console::journal {
@@ -31,6 +32,18 @@ using namespace detail;
 JournalState &detail::js() {
   static JournalState s;
   return s;
+}
+
+Layer &detail::layer() {
+  static Layer journalLayer;
+  return journalLayer;
+}
+
+// The journal stands in front of the live services while it records or
+// replays, and steps aside when it stops.
+void detail::enter(Mode mode) {
+  js().mode = mode;
+  installServices(mode == Mode::Off ? nullptr : &layer());
 }
 
 namespace {
@@ -114,15 +127,6 @@ Event make(Kind kind) {
   return e;
 }
 
-long long keyCode(const std::string &key) {
-  if (isExtendedKey(key)) return 256 + static_cast<unsigned char>(key[1]);
-  return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-}
-
-std::string keyOfCode(long long code) {
-  return code >= 256 ? extendedKey(static_cast<int>(code - 256)) : std::string(1, static_cast<char>(code));
-}
-
 void resetState() {
   JournalState &s = js();
   if (s.file != nullptr) std::fclose(s.file);
@@ -130,6 +134,7 @@ void resetState() {
   std::function<void(bool)> observer = std::move(s.observer);
   s = JournalState{};
   s.observer = std::move(observer);
+  installServices(nullptr);
 }
 
 // Runs the console's own file or hand-over call while recording; a failure
@@ -176,7 +181,7 @@ bool startRecording(const std::string &path, const std::string &program, const s
     message = "cannot write the recording " + printable(path) + ": " + s.problem;
     return false;
   }
-  s.mode = Mode::Record;
+  enter(Mode::Record);
   return true;
 }
 
@@ -199,7 +204,7 @@ bool startReplayFromText(std::string text, const std::string &program, const Rep
   if (!(s.options.speed > 0)) s.options.speed = 1.0;
   s.program = program;
   s.recordedVersion = header.version;
-  s.mode = Mode::Replay;
+  enter(Mode::Replay);
   return true;
 }
 
@@ -301,7 +306,7 @@ void finish(int exitStatus) {
     s.current.at = after.at;
     outOfStep("the recording goes on after its end mark");
   }
-  s.mode = Mode::Off;
+  enter(Mode::Off);
   removeScratch();
 }
 
@@ -359,11 +364,12 @@ void stop() {
   if (s.file != nullptr && std::fclose(s.file) != 0 && s.problem.empty())
     s.problem = std::string("it could not be written: ") + std::strerror(errno);
   s.file = nullptr;
-  s.mode = Mode::Off;
+  enter(Mode::Off);
   removeScratch();
 }
 
 bool recording() { return js().mode == Mode::Record; }
+long long recordingLimitBytes() { return MAX_RECORDING_BYTES; }
 const std::string &recordingProblem() { return js().problem; }
 bool replaying() { return js().mode == Mode::Replay; }
 void setObserver(std::function<void(bool)> observer) { js().observer = std::move(observer); }
@@ -384,25 +390,22 @@ void endWithMessage(int exitStatus, const std::string &message) {
   throw ProgramEnded{exitStatus, ""};
 }
 
-// ---- hooks ---------------------------------------------------------------------------
+// ---- the layer -------------------------------------------------------------------------
 
-bool active() { return js().mode != Mode::Off && js().depth == 0; }
-bool takesSeed() { return js().mode != Mode::Off && !js().inSeed; }
-
-std::string pollKey() {
+std::string Layer::pollKey() {
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     std::string key;
     {
       Pass pass;
-      key = console::pollKey();
+      key = below().pollKey();
     }
     if (key.empty()) {
       add(make(Kind::EmptyPoll));
       return key;
     }
     Event e = make(Kind::Key);
-    e.number = keyCode(key);
+    e.number = codeOfKey(key);
     long long ms = std::llround(sinceOrigin(backend().now()) * 1000.0);
     e.ms = std::max(0LL, ms - s.keyMs);
     s.keyMs += e.ms;
@@ -425,11 +428,11 @@ std::string pollKey() {
   return keyOfCode(e.number);
 }
 
-void flushKeys() {
+void Layer::flushKeys() {
   if (js().mode == Mode::Record) {
     {
       Pass pass;
-      console::flushKeys();
+      below().flushKeys();
     }
     add(make(Kind::Flush));
     return;
@@ -437,13 +440,13 @@ void flushKeys() {
   take({Kind::Flush}, "a key flush");
 }
 
-double clockSeconds() {
+double Layer::clockSeconds() {
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     double t;
     {
       Pass pass;
-      t = console::clockSeconds();
+      t = below().clockSeconds();
     }
     long long step = std::llround(t * CLOCK_STEPS_PER_SECOND);
     if (s.haveClock && step == s.clockStep) {
@@ -470,7 +473,7 @@ double clockSeconds() {
   return static_cast<double>(s.clockStep) / CLOCK_STEPS_PER_SECOND;
 }
 
-void seedRandom(double seed) {
+void Layer::seedRandom(double seed) {
   const JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(s.depth > 0 ? Kind::OuterSeed : Kind::Seed);
@@ -487,19 +490,19 @@ void seedRandom(double seed) {
   applySeed(seed);
 }
 
-double randomUnit() {
+double Layer::randomUnit() {
   if (js().mode == Mode::Record) add(make(Kind::Random));
   if (js().mode == Mode::Replay) take({Kind::Random}, "a random number");
   Pass pass;
-  return console::randomUnit();
+  return below().randomUnit();
 }
 
-int readBiosByte(int segment, int offset) {
+int Layer::readBiosByte(int segment, int offset) {
   if (js().mode == Mode::Record) {
     int value;
     {
       Pass pass;
-      value = console::readBiosByte(segment, offset);
+      value = below().readBiosByte(segment, offset);
     }
     Event e = make(Kind::Bios);
     e.segment = segment;
@@ -515,13 +518,13 @@ int readBiosByte(int segment, int offset) {
   return static_cast<int>(e.number);
 }
 
-void openInput(const std::string &name) {
+void Layer::openInput(const std::string &name) {
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(Kind::OpenInput);
     e.name = name;
     try {
-      runRecorded(e, [&] { console::openInput(name); });
+      runRecorded(e, [&] { below().openInput(name); });
     } catch (const ConsoleError &) {
       flushRecording();
       throw;
@@ -543,15 +546,15 @@ void openInput(const std::string &name) {
     out << e.data;
     if (!out) throw ReplayStop{1, "replay: cannot write the scratch copy " + printable(path)};
   }
-  runOnScratch([&] { console::openInput(path); });
+  runOnScratch([&] { below().openInput(path); });
 }
 
-void openOutput(const std::string &name) {
+void Layer::openOutput(const std::string &name) {
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(Kind::OpenOutput);
     e.name = name;
-    runRecorded(e, [&] { console::openOutput(name); });
+    runRecorded(e, [&] { below().openOutput(name); });
     add(e);
     s.outputOpen = true;
     return;
@@ -559,16 +562,16 @@ void openOutput(const std::string &name) {
   const Event &e = take({Kind::OpenOutput}, "a file opened for writing");
   checkName(e, name, "writes");
   if (e.error != 0) raiseError(e.error, name);
-  runOnScratch([&] { console::openOutput(scratchPath(name)); });
+  runOnScratch([&] { below().openOutput(scratchPath(name)); });
   s.outputOpen = true;
 }
 
-void writeRecord(const std::string &text) {
+void Layer::writeRecord(const std::string &text) {
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(Kind::Write);
     try {
-      runRecorded(e, [&] { console::writeRecord(text); });
+      runRecorded(e, [&] { below().writeRecord(text); });
     } catch (const ConsoleError &) {
       s.outputOpen = false;
       throw;
@@ -582,37 +585,37 @@ void writeRecord(const std::string &text) {
     closeFilesQuietly();
     raiseError(e.error, "record");
   }
-  runOnScratch([&] { console::writeRecord(text); });
+  runOnScratch([&] { below().writeRecord(text); });
 }
 
-void closeFile() {
+void Layer::closeFile() {
   JournalState &s = js();
   if (!s.outputOpen) {
     // Closing an input file (or nothing) has no outcome to keep.
     Pass pass;
-    console::closeFile();
+    below().closeFile();
     return;
   }
   s.outputOpen = false;
   if (s.mode == Mode::Record) {
     Event e = make(Kind::Close);
-    runRecorded(e, [] { console::closeFile(); });
+    runRecorded(e, [] { below().closeFile(); });
     add(e);
     return;
   }
   const Event &e = take({Kind::Close}, "a written file closed");
-  runOnScratch([] { console::closeFile(); });
+  runOnScratch([] { below().closeFile(); });
   if (e.error != 0) raiseError(e.error, "close");
 }
 
-void runProgram(const std::string &name) {
+void Layer::runProgram(const std::string &name) {
   JournalState &s = js();
   s.outputOpen = false;
   if (s.mode == Mode::Record) {
     Event e = make(Kind::HandOver);
     e.name = name;
     try {
-      runRecorded(e, [&] { console::runProgram(name); });
+      runRecorded(e, [&] { below().runProgram(name); });
     } catch (const ProgramEnded &) {
       add(e);
       throw;
@@ -625,6 +628,13 @@ void runProgram(const std::string &name) {
   closeFilesQuietly();
   s.handedOver = name;
   throw ProgramEnded{0, ""};
+}
+
+int Layer::lockForUpdate(const std::string &name) {
+  // A replay takes no lock: it writes only to its scratch copy.
+  if (js().mode == Mode::Replay) return -1;
+  Pass pass;
+  return below().lockForUpdate(name);
 }
 
 }  // namespace console::journal

@@ -4,9 +4,9 @@
 // written as the run goes; replayed, the console answers from it instead of
 // the keyboard, the clock and the disk, so the run happens again exactly.
 //
-// The console functions call in here first (the hooks below); the journal
-// answers what the program asked and calls the real function where there is
-// real work to do.
+// It stands in front of the console's live services (console/services.h)
+// while it records or replays: it answers what the program asked and asks
+// the live services where there is real work to do.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,8 @@ bool startReplay(const std::string &path, const std::string &program, const Repl
 // The same from bytes in memory.
 bool startReplayFromText(std::string text, const std::string &program, const ReplayOptions &options,
                          std::string &message);
+// The longest recording a replay reads.
+long long recordingLimitBytes();
 
 // The program ended with exitStatus. Recording: writes the end and closes
 // the file. Replay: checks that the recording ends there too; throws
@@ -72,22 +74,5 @@ unsigned screenChecksum();
 
 // Ends the program with a message printed once the screen is restored.
 [[noreturn]] void endWithMessage(int exitStatus, const std::string &message);
-
-// ---- hooks for the console functions --------------------------------------
-// active(): the journal takes the call (recording or replaying, and not a
-// call the journal itself is making).
-bool active();
-std::string pollKey();
-void flushKeys();
-double clockSeconds();
-bool takesSeed();
-void seedRandom(double seed);
-double randomUnit();
-int readBiosByte(int segment, int offset);
-void openInput(const std::string &name);
-void openOutput(const std::string &name);
-void writeRecord(const std::string &text);
-void closeFile();
-[[noreturn]] void runProgram(const std::string &name);
 
 }  // namespace console::journal

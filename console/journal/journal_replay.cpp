@@ -14,8 +14,8 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/files/temporaries.h"
 #include "console/journal/journal_state.h"
-#include "console/temporaries.h"
 
 namespace console::journal::detail {
 namespace {
@@ -94,12 +94,7 @@ void watchViewer() {
   throw ReplayStop{1, "replay out of step " + where() + ": " + what + versions};
 }
 
-void applySeed(double seed) {
-  JournalState &s = js();
-  s.inSeed = true;
-  console::seedRandom(seed);
-  s.inSeed = false;
-}
+void applySeed(double seed) { below().seedRandom(seed); }
 
 // The next event that the program asks for; origins and outside seeds are
 // taken on the way.

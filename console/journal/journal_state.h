@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/journal/journal_format.h"
 #include "console/journal/replay_options.h"
+#include "console/services.h"
 
 namespace console::journal::detail {
 
@@ -33,8 +34,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 struct JournalState {
   Mode mode = Mode::Off;
-  int depth = 0;  // calls the journal is making to the console itself
-  bool inSeed = false;
+  int depth = 0;  // calls the journal is making to the services below it
   bool outputOpen = false;
   bool originSet = false;
   double origin = 0;  // raw console time of the first event
@@ -73,7 +73,31 @@ struct JournalState {
 
 JournalState &js();
 
-// The journal's own calls to the console pass straight through.
+// The journal as the console's services, in front of the live ones.
+class Layer final : public Services {
+ public:
+  std::string pollKey() override;
+  void flushKeys() override;
+  double clockSeconds() override;
+  void seedRandom(double seed) override;
+  double randomUnit() override;
+  int readBiosByte(int segment, int offset) override;
+  void openInput(const std::string &name) override;
+  void openOutput(const std::string &name) override;
+  void writeRecord(const std::string &text) override;
+  void closeFile() override;
+  int lockForUpdate(const std::string &name) override;
+  [[noreturn]] void runProgram(const std::string &name) override;
+};
+
+Layer &layer();
+void enter(Mode mode);
+// What the journal stands in front of.
+inline Services &below() { return liveServices(); }
+
+// Marks the journal's own calls to the services below it: a seed the
+// program is given meanwhile comes from outside the program (a test
+// harness answering a poll).
 struct Pass {
   Pass() { ++js().depth; }
   ~Pass() { --js().depth; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/terminal/palette.h"
+#include "console/palette/palette.h"
 
 namespace console::raster {
 
@@ -41,7 +41,7 @@ bool cursorShown(const ScreenModel &model) {
          model.cursorCol >= 1 && model.cursorCol <= SCREEN_COLS;
 }
 
-std::uint32_t pcColor(int color) { return terminal::VGA_RGB[color & 15]; }
+std::uint32_t pcColor(int color) { return palette::VGA_RGB[color & 15]; }
 
 CellLook lookOf(const ScreenModel &model, Phases phases, int row, int col) {
   const Cell &cell = model.cells[row][col];

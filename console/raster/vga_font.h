@@ -1,6 +1,6 @@
 // The VGA text font: 256 code page 437 glyphs of 9x16 dots, the ninth column
 // filled for the line-drawing characters as the VGA did. Made from the
-// font file at build time (tools/fontgen).
+// font file at build time (generators/fontgen).
 #pragma once
 
 #include <cstdint>

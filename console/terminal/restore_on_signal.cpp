@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "console/temporaries.h"
+#include "console/files/temporaries.h"
 
 namespace console::terminal {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "console/audio/audio.h"
 #include "console/backend.h"
-#include "console/program_run.h"
+#include "console/host/program_run.h"
 #include "console/terminal/restore_on_signal.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminal_backend.h"

@@ -1,6 +1,6 @@
 // The page's side of the browser console (joined to the program's script
 // as its pre-js): the canvas, the keys, Web Audio, rests that give the page
-// back to the browser, and the storage. window.tarnwickfell is for players
+// back to the browser (the storage is page_storage.js). window.tarnwickfell is for players
 // who script and for the tests.
 Module.twf = (function () {
   const WIDTH = 720;
@@ -11,7 +11,6 @@ Module.twf = (function () {
   let audio = null;
   let voice = null;
   let recording = null;
-  let storageRefused = false;
   let markReady = null;
   const ready = new Promise((resolve) => { markReady = resolve; });
 
@@ -51,7 +50,7 @@ Module.twf = (function () {
   }
 
   function keyDown(event) {
-    if (event.target && event.target.tagName === 'INPUT') return;
+    if (early !== null || (event.target && event.target.tagName === 'INPUT')) return;
     startAudio();
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                       (event.metaKey ? 8 : 0);
@@ -61,11 +60,26 @@ Module.twf = (function () {
     }
   }
 
+  // The status line: what the page is doing while it does it, otherwise
+  // the last word it has for the player (a refusal, a program's report).
+  let activity = '';
+  let report = '';
+  function showLine() {
+    const line = element('status');
+    if (line) line.textContent = activity || report;
+  }
+  function setActivity(text) {
+    activity = text;
+    showLine();
+  }
+
+  // False when the program refused it (a recording it will not watch).
   function request(kind, path) {
     api.showReport('');
-    withString(path || '', (pointer) => _twf_request(kind, pointer));
+    const taken = withString(path || '', (pointer) => _twf_request(kind, pointer));
     wakeUp();
     if (canvas) canvas.focus();
+    return taken !== 0;
   }
 
   let ownTitle = null;
@@ -73,11 +87,22 @@ Module.twf = (function () {
   // Where the program has recordings to watch put (it names the place).
   let watchPath = null;
 
+  // A recording is given beside the watched one; the program takes it
+  // from there once it has looked at it.
+  function givenPath() { return watchPath + '.given'; }
+
   function watch(bytes) {
-    if (!watchPath) return;
-    FS.writeFile(watchPath, bytes);
-    request(3, watchPath);
+    if (!watchPath) return false;
+    FS.writeFile(givenPath(), bytes);
+    return request(3, givenPath());
   }
+
+  // Keys pressed before the program stands are kept for it.
+  let early = [];
+  function keyBeforeStart(event) {
+    if (early !== null && !(event.target && event.target.tagName === 'INPUT')) early.push(event);
+  }
+  window.addEventListener('keydown', keyBeforeStart, true);
 
   function saveRecording() {
     if (!recording) return;
@@ -194,7 +219,16 @@ Module.twf = (function () {
       voice.oscillator.stop(t + ramp);
       voice = null;
     },
-    resting() { markReady(); },
+    // The first screen waits for the player: keys pressed meanwhile reach it.
+    resting() {
+      if (early !== null) {
+        const kept = early;
+        early = null;
+        window.removeEventListener('keydown', keyBeforeStart, true);
+        for (const event of kept) keyDown(event);
+      }
+      markReady();
+    },
     // A parameter of the address, in memory the program frees.
     query(name) {
       const text = new URLSearchParams(window.location.search).get(name) || '';
@@ -210,50 +244,32 @@ Module.twf = (function () {
       document.title = text ? ownTitle + ' - ' + text : ownTitle;
     },
     showReport(text) {
-      const status = element('status');
-      if (status) status.textContent = text;
+      report = text;
+      showLine();
     },
-    offerRecording(path, program) {
-      recording = {path, program};
-      const status = element('status');
-      if (status) status.textContent = '';
-    },
+    offerRecording(path, program) { recording = {path, program}; },
     // What the address asks for: 1 the game, 2 the introduction, 3 a
     // recording to watch (fetched into watchPath).
     async firstRequest(path) {
       watchPath = path;
       setUp();
+      setActivity('');
       const query = new URLSearchParams(window.location.search);
       const url = query.get('replay');
       if (url) {
+        setActivity('Fetching the recording ' + url + '…');
         try {
           const answer = await fetch(url);
           if (!answer.ok) throw new Error(answer.status + ' ' + answer.statusText);
-          FS.writeFile(watchPath, new Uint8Array(await answer.arrayBuffer()));
+          FS.writeFile(givenPath(), new Uint8Array(await answer.arrayBuffer()));
           return 3;
         } catch (e) {
           api.showReport('Cannot fetch the recording ' + url + ': ' + e.message);
+        } finally {
+          setActivity('');
         }
       }
       return query.get('program') === 'zavadade' ? 2 : 1;
-    },
-    async mount(directory) {
-      try {
-        if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-        FS.mkdirTree(directory);
-        FS.mount(IDBFS, {}, directory);
-      } catch (e) {
-        storageRefused = true;
-        return 0;
-      }
-      return new Promise((resolve) => FS.syncfs(true, (error) => {
-        storageRefused = !!error;
-        resolve(error ? 0 : 1);
-      }));
-    },
-    sync() {
-      if (storageRefused) return Promise.resolve(0);
-      return new Promise((resolve) => FS.syncfs(false, (error) => resolve(error ? 0 : 1)));
     },
   };
 

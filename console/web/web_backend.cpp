@@ -5,19 +5,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "console/audio/square_voice.h"
+#include "console/host/wall_clock.h"
 #include "console/raster/shown_picture.h"
 #include "console/raster/text_raster.h"
-#include "console/wall_clock.h"
 #include "console/web/web_keys.h"
 
-// The page's side (console/web/page.js) keeps the canvas, the audio and
-// the storage; these calls reach it.
+// The page's side (console/web/page.js) keeps the canvas and the audio;
+// these calls reach it.
 EM_JS(void, twfPageDraw, (const void *rgba, int x, int y, int width, int height),
       { Module.twf.draw(rgba, x, y, width, height); });
 EM_ASYNC_JS(void, twfPageRest, (double milliseconds), { await Module.twf.rest(milliseconds); });
@@ -34,15 +36,15 @@ EM_JS(int, twfPageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(char *, twfPageQuery, (const char *name), { return Module.twf.query(UTF8ToString(name)); });
 EM_ASYNC_JS(int, twfPageFirstRequest, (const char *watchPath),
             { return await Module.twf.firstRequest(UTF8ToString(watchPath)); });
-EM_ASYNC_JS(int, twfPageMount, (const char *directory),
-            { return await Module.twf.mount(UTF8ToString(directory)); });
-EM_ASYNC_JS(int, twfPageSync, (), { return await Module.twf.sync(); });
 
 namespace console::web {
 namespace {
 
 using namespace raster;
 
+// The page puts a recording it was given beside the watched one, under
+// this suffix, until it is accepted.
+constexpr const char *GIVEN_SUFFIX = ".given";
 // Keys read ahead while the program is busy; the console keeps at most 15.
 constexpr std::size_t PENDING_LIMIT = 64;
 // A program that never rests still gives the page back this often, so
@@ -234,12 +236,45 @@ WebBackend &instance() {
 
 Backend &webBackend() { return instance(); }
 
+namespace {
+
+struct Watching {
+  std::function<std::string(const std::string &)> check;
+  std::string path;  // where an accepted recording goes
+};
+
+Watching &watching() {
+  static Watching w;
+  return w;
+}
+
+// Puts the recording given at given in place to be watched; false when it
+// is refused, with the reason shown.
+bool acceptRecording(const std::string &given) {
+  Watching &w = watching();
+  std::string problem = w.check ? w.check(given) : "";
+  if (problem.empty() && given != w.path && std::rename(given.c_str(), w.path.c_str()) != 0)
+    problem = "The recording could not be put in place to be watched.";
+  if (problem.empty()) return true;
+  std::remove(given.c_str());
+  twfPageShowReport(problem.c_str());
+  return false;
+}
+
+}  // namespace
+
+void setWatchCheck(std::function<std::string(const std::string &path)> check) {
+  watching().check = std::move(check);
+}
+
 Request firstRequest(const std::string &watchPath) {
+  watching().path = watchPath;
   switch (twfPageFirstRequest(watchPath.c_str())) {
     case 2:
       return Request{PageRequest::Introduction, ""};
     case 3:
-      return Request{PageRequest::Watch, watchPath};
+      if (acceptRecording(watchPath + GIVEN_SUFFIX)) return Request{PageRequest::Watch, watchPath};
+      [[fallthrough]];
     default:
       return Request{PageRequest::Game, ""};
   }
@@ -261,10 +296,6 @@ Request waitForRequest() {
 
 void setProgramRunning(bool running) { instance().setRunning(running); }
 
-bool openStorage(const std::string &directory) { return twfPageMount(directory.c_str()) != 0; }
-
-bool flushStorage() { return twfPageSync() != 0; }
-
 void offerRecording(const std::string &path, const std::string &program) {
   twfPageOfferRecording(path.c_str(), program.c_str());
 }
@@ -280,11 +311,16 @@ EMSCRIPTEN_KEEPALIVE int twf_key_down(const char *key, int modifiers) {
 
 EMSCRIPTEN_KEEPALIVE void twf_visibility(int hidden) { console::web::instance().setHidden(hidden != 0); }
 
-EMSCRIPTEN_KEEPALIVE void twf_request(int kind, const char *path) {
-  auto asked = kind == 2   ? console::web::PageRequest::Introduction
-               : kind == 3 ? console::web::PageRequest::Watch
-                           : console::web::PageRequest::Game;
-  console::web::instance().request(asked, path);
+// 0 when a recording to watch was refused.
+EMSCRIPTEN_KEEPALIVE int twf_request(int kind, const char *path) {
+  namespace web = console::web;
+  if (kind == 3) {
+    if (!web::acceptRecording(path)) return 0;
+    web::instance().request(web::PageRequest::Watch, web::watching().path);
+    return 1;
+  }
+  web::instance().request(kind == 2 ? web::PageRequest::Introduction : web::PageRequest::Game, "");
+  return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) {

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "console/console.h"
-#include "console/typed_keys.h"
+#include "console/host/typed_keys.h"
 
 namespace console::web {
 

@@ -1,7 +1,7 @@
 #include "console/window/window_keys.h"
 
 #include "console/console.h"
-#include "console/typed_keys.h"
+#include "console/host/typed_keys.h"
 
 namespace console::window {
 

@@ -7,7 +7,7 @@
 #include "common/glyphs.h"
 #include "common/keys.h"
 #include "console/console.h"
-#include "editor/editor_state.h"
+#include "editor/state/editor_state.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_loop.h"
 #include "game/engine/play_policy.h"

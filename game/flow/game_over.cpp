@@ -6,10 +6,10 @@
 #include "common/error_report.h"
 #include "console/console.h"
 #include "game/engine/play_state.h"
+#include "game/flow/high_score_table.h"
 #include "game/flow/level_loading.h"
 #include "game/flow/run_state.h"
 #include "game/flow/score.h"
-#include "game/shell/high_score_table.h"
 
 namespace twf {
 

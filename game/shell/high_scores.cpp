@@ -2,7 +2,7 @@
 
 #include "common/settings.h"
 #include "console/console.h"
-#include "game/shell/high_score_table.h"
+#include "game/flow/high_score_table.h"
 
 namespace twf {
 namespace {

@@ -1,8 +1,8 @@
 // The high-score screen and the changes it makes to the table and "high".
 #pragma once
 
+#include "game/flow/high_score_table.h"
 #include "game/flow/screens.h"
-#include "game/shell/high_score_table.h"
 
 namespace twf {
 

@@ -7,8 +7,8 @@
 #include "common/keys.h"
 #include "console/console.h"
 #include "game/engine/play_loop.h"
+#include "game/flow/high_score_table.h"
 #include "game/flow/run_state.h"
-#include "game/shell/high_score_table.h"
 #include "game/shell/high_scores.h"
 #include "game/shell/save_failure.h"
 

@@ -5,7 +5,7 @@
 #include "common/field_editor.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/file_places.h"
+#include "console/files/file_places.h"
 
 namespace twf {
 namespace {

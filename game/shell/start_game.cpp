@@ -5,8 +5,8 @@
 #include "common/settings.h"
 #include "console/console.h"
 #include "game/engine/play_state.h"
+#include "game/flow/high_score_table.h"
 #include "game/flow/screens.h"
-#include "game/shell/high_score_table.h"
 
 namespace twf {
 

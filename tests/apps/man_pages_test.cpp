@@ -11,8 +11,7 @@
 namespace {
 
 std::string manPage(const std::string &name) {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "man" / (name + ".6"))
-      .string();
+  return (std::filesystem::path(TWF_SOURCE_DIR) / "man" / (name + ".6")).string();
 }
 
 // The page as man shows it on an 80-column terminal; warnings go into it

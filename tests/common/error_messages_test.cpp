@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "tests/support/data_files.h"
 #include "tests/support/temp_dir.h"
 

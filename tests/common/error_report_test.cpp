@@ -9,7 +9,7 @@
 #include "common/display.h"
 #include "common/error_messages.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "tests/support/temp_dir.h"
 
 namespace twf {

@@ -10,7 +10,7 @@
 #include "common/keys.h"
 #include "common/level_file.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 namespace twf {
 namespace {

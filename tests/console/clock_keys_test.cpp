@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 using namespace console;
 

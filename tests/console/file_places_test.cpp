@@ -1,13 +1,13 @@
 // Reads fall back from the player's directory to the shipped files; writes
 // go to the player's directory only.
-#include "console/file_places.h"
+#include "console/files/file_places.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "tests/support/temp_dir.h"
 
 using namespace console;

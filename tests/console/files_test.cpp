@@ -11,11 +11,12 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
-#include "console/file_places.h"
-#include "console/headless.h"
+#include "console/files/file_places.h"
+#include "console/headless/headless.h"
 #include "tests/game/file_size_limit.h"
 #include "tests/support/file_modes.h"
 #include "tests/support/temp_dir.h"
@@ -448,26 +449,34 @@ TEST_F(FilesTest, APipeSwappedInForTheFileIsRefusedWithoutWaiting) {
 }
 
 // Storage that keeps files only when told (the browser's) is told after
-// each written file is in place, and a refusal is a full disk.
-TEST_F(FilesTest, StorageIsFlushedOnceTheWrittenFileIsInPlace) {
-  std::vector<std::string> seen;
-  setStorageFlush([&] {
-    seen.push_back(dir.read("delay"));
+// each written file is in place, about that file alone, and a refusal is a
+// full disk.
+TEST_F(FilesTest, StorageKeepsEachWrittenFileOnceItIsInPlace) {
+  std::vector<std::pair<std::string, std::string>> kept;
+  KeptStorage storage;
+  storage.keep = [&](const std::string &path) {
+    kept.emplace_back(path, dir.read(std::filesystem::path(path).filename().string()));
     return true;
-  });
+  };
+  setKeptStorage(storage);
   dir.write("delay", " .1 \r\n");
   openInput("delay");
   closeFile();
-  EXPECT_TRUE(seen.empty());
-  openOutput("delay");
-  writeRecord(" .05 ");
-  closeFile();
-  setStorageFlush({});
-  EXPECT_EQ(seen, std::vector<std::string>{" .05 \r\n"});
+  EXPECT_TRUE(kept.empty());
+  for (const char *name : {"delay", "level3.pic"}) {
+    openOutput(name);
+    writeRecord(" .05 ");
+    closeFile();
+  }
+  setKeptStorage({});
+  using Kept = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(kept, (Kept{{dir.file("delay"), " .05 \r\n"}, {dir.file("level3.pic"), " .05 \r\n"}}));
 }
 
 TEST_F(FilesTest, StorageThatRefusesGivesTheFullDiskError) {
-  setStorageFlush([] { return false; });
+  KeptStorage storage;
+  storage.keep = [](const std::string &) { return false; };
+  setKeptStorage(storage);
   openOutput("high");
   writeRecord(" ");
   int number = 0;
@@ -476,7 +485,63 @@ TEST_F(FilesTest, StorageThatRefusesGivesTheFullDiskError) {
   } catch (const ConsoleError &e) {
     number = e.number;
   }
-  setStorageFlush({});
+  setKeptStorage({});
   EXPECT_EQ(number, ERR_DISK_FULL);
   EXPECT_FALSE(fileIsOpen());
+}
+
+// A read first brings in what another program kept since: a newer copy of
+// the player's file, or the player's first copy of a shipped one.
+TEST_F(FilesTest, AReadSeesWhatTheStorageKeptLast) {
+  twf::test::TempDir shipped;
+  shipped.write("level1.pic", "shipped");
+  setShippedFiles(shipped.path());
+  struct Case {
+    const char *name;
+    const char *here;  // the copy this program has, nullptr: none
+    const char *kept;  // what the storage brings in, nullptr: nothing
+    const char *read;
+  };
+  const Case cases[] = {
+      {"delay", " .1 ", " .2 ", " .2 "},
+      {"delay", " .1 ", nullptr, " .1 "},
+      {"level1.pic", nullptr, "the player's", "the player's"},
+      {"level1.pic", nullptr, nullptr, "shipped"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + (c.kept ? c.kept : "-"));
+    std::filesystem::remove(dir.file(c.name));
+    if (c.here) dir.write(c.name, c.here);
+    std::vector<std::string> asked;
+    KeptStorage storage;
+    storage.refresh = [&](const std::string &path) {
+      asked.push_back(path);
+      if (c.kept) dir.write(c.name, c.kept);
+    };
+    setKeptStorage(storage);
+    openInput(c.name);
+    std::string line = readLine();
+    closeFile();
+    setKeptStorage({});
+    EXPECT_EQ(line, c.read);
+    EXPECT_EQ(asked, std::vector<std::string>{dir.file(c.name)});
+  }
+  setShippedFiles("");
+}
+
+// The storage's own lock is taken whether or not the file is there yet,
+// and let go when the update ends.
+TEST_F(FilesTest, AnUpdateHoldsTheStoragesLock) {
+  std::vector<std::string> seen;
+  KeptStorage storage;
+  storage.lock = [&](const std::string &path) { seen.push_back("lock " + path); };
+  storage.unlock = [&](const std::string &path) { seen.push_back("unlock " + path); };
+  setKeptStorage(storage);
+  {
+    FileUpdateLock lock("high");
+    seen.emplace_back("update");
+  }
+  setKeptStorage({});
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"lock " + dir.file("high"), "update", "unlock " + dir.file("high")}));
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "tests/game/file_size_limit.h"
 #include "tests/support/file_modes.h"
 #include "tests/support/temp_dir.h"

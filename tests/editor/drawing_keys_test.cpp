@@ -9,8 +9,8 @@
 #include "common/keys.h"
 #include "common/level_file.h"
 #include "console/console.h"
-#include "console/headless.h"
-#include "editor/editor_state.h"
+#include "console/headless/headless.h"
+#include "editor/state/editor_state.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace twf::test {

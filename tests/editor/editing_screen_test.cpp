@@ -9,9 +9,9 @@
 #include "common/glyphs.h"
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "editor/editor_loop.h"
-#include "editor/editor_state.h"
+#include "editor/state/editor_state.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace twf::test {

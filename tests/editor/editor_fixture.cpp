@@ -3,10 +3,10 @@
 #include "common/display.h"
 #include "common/field_editor.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "editor/editor_loop.h"
-#include "editor/editor_state.h"
 #include "editor/leave_commands.h"
+#include "editor/state/editor_state.h"
 #include "game/engine/play_state.h"
 
 namespace twf::test {

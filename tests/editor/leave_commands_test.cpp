@@ -4,8 +4,8 @@
 
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
-#include "editor/editor_state.h"
+#include "console/headless/headless.h"
+#include "editor/state/editor_state.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/data_files.h"
 #include "tests/support/key_script.h"

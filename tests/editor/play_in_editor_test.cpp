@@ -7,8 +7,8 @@
 #include "common/keys.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
-#include "editor/editor_state.h"
+#include "console/headless/headless.h"
+#include "editor/state/editor_state.h"
 #include "game/engine/play_state.h"
 #include "tests/editor/editor_fixture.h"
 

@@ -11,7 +11,7 @@
 
 #include "common/keys.h"
 #include "common/level_file.h"
-#include "editor/editor_state.h"
+#include "editor/state/editor_state.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace twf::test {

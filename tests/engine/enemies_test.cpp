@@ -12,7 +12,7 @@
 #include "common/keys.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_state.h"
 #include "tests/support/play_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/enemies.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"

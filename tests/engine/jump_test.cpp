@@ -7,7 +7,7 @@
 #include "common/glyphs.h"
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"

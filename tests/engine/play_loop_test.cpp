@@ -14,7 +14,7 @@
 #include "common/keys.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/enemies.h"
 #include "game/engine/play_policy.h"

@@ -8,7 +8,7 @@
 
 #include "common/display.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_state.h"
 #include "game/flow/level_completion.h"

@@ -5,7 +5,7 @@
 
 #include "common/glyphs.h"
 #include "common/keys.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/play_state.h"
 #include "tests/support/play_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "common/level_file.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/play_state.h"
 #include "game/flow/run_state.h"
 #include "game/flow/screens.h"

@@ -13,7 +13,7 @@
 #include "common/keys.h"
 #include "common/level_file.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/flow/run_state.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/key_script.h"

@@ -9,7 +9,7 @@
 #include "common/keys.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "tests/game/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 

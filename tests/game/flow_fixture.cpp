@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "tests/support/forwarding_backend.h"
 
 namespace twf::test {

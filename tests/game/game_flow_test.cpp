@@ -13,7 +13,7 @@
 
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/flow/run_state.h"
 #include "game/flow/start_level.h"
 #include "tests/game/flow_fixture.h"

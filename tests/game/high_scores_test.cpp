@@ -10,9 +10,9 @@
 #include "common/keys.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
+#include "game/flow/high_score_table.h"
 #include "game/flow/run_state.h"
-#include "game/shell/high_score_table.h"
 #include "tests/game/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 

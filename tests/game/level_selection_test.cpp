@@ -10,7 +10,7 @@
 #include "common/field_editor.h"
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/flow/run_state.h"
 #include "tests/support/key_script.h"
 

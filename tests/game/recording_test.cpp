@@ -19,7 +19,7 @@
 
 #include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/journal/journal.h"
 #include "console/journal/journal_format.h"
 #include "game/flow/run_state.h"

@@ -24,7 +24,7 @@
 #include "common/level_file.h"
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_loop.h"
 #include "game/engine/play_policy.h"
@@ -53,9 +53,7 @@ long soakTicks() {
   return ticks > 0 ? ticks : DEFAULT_TICKS;
 }
 
-std::filesystem::path dataDir() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
-}
+std::filesystem::path dataDir() { return std::filesystem::path(TWF_SOURCE_DIR) / "data"; }
 
 std::string fileBytes(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);

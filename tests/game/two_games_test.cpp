@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +19,10 @@
 #include "common/keys.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/files/file_places.h"
+#include "console/headless/headless.h"
+#include "game/flow/high_score_table.h"
 #include "game/flow/run_state.h"
-#include "game/shell/high_score_table.h"
 #include "game/shell/high_scores.h"
 #include "tests/game/flow_fixture.h"
 #include "tests/support/file_modes.h"
@@ -84,6 +88,39 @@ TEST_F(TwoGamesTest, AScorePushedOutMeanwhileIsNotWritten) {
             0);
   finishGame(150, "Late");
   EXPECT_EQ(dir.read("high"), "X\r\n 900\r\nX\r\n 800\r\nX\r\n 700\r\nX\r\n 600\r\nX\r\n 550\r\n");
+}
+
+// Two pages of the browser share a storage that each keeps its own copy
+// of: this game's copy of "high" is the one it read at its start, while
+// the other page has since kept a table with its score in the storage.
+TEST_F(TwoGamesTest, AGameOnSharedStorageReadsTheOthersScoreUnderTheLock) {
+  std::map<std::string, std::string> storage;
+  storage[dir.file("high")] = "A\r\n 500\r\nB\r\n 400\r\nTwo\r\n 350\r\nC\r\n 300\r\nD\r\n 200\r\n";
+  std::vector<std::string> steps;
+  bool locked = false;
+  console::KeptStorage kept;
+  kept.lock = [&](const std::string &) { locked = true; };
+  kept.unlock = [&](const std::string &) { locked = false; };
+  kept.refresh = [&](const std::string &path) {
+    steps.push_back(std::string(locked ? "locked " : "") + "read");
+    if (storage.count(path) != 0) {
+      std::ofstream(path, std::ios::binary) << storage[path];
+    }
+  };
+  kept.keep = [&](const std::string &path) {
+    steps.push_back(std::string(locked ? "locked " : "") + "keep");
+    std::ifstream in(path, std::ios::binary);
+    storage[path].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  };
+  console::setKeptStorage(kept);
+  finishGame(380, "One");
+  console::setKeptStorage({});
+  EXPECT_EQ(storage[dir.file("high")],
+            "A\r\n 500\r\nB\r\n 400\r\nOne\r\n 380\r\nTwo\r\n 350\r\nC\r\n 300\r\n");
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back(), "locked keep");
+  EXPECT_EQ(steps[steps.size() - 2], "locked read");
 }
 
 const std::string WAITING = "Waiting for another game to let go of the high scores.....";

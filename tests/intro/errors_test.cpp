@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "intro/intro_state.h"
 #include "tests/intro/intro_harness.h"
 

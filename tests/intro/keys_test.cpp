@@ -1,11 +1,12 @@
 // Keys during the introduction: Esc ends it, anything else is dropped.
+#include "common/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "common/keys.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "intro/intro_state.h"
 #include "tests/intro/intro_harness.h"
 

@@ -5,7 +5,7 @@
 
 #include "common/display.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "intro/intro_state.h"
 #include "tests/intro/intro_harness.h"
 

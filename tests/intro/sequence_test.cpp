@@ -7,7 +7,7 @@
 #include "common/display.h"
 #include "common/glyphs.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "intro/intro_state.h"
 #include "intro/sections.h"
 #include "tests/intro/intro_harness.h"

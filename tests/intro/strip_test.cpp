@@ -4,7 +4,7 @@
 #include "common/display.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "intro/background_strip.h"
 #include "intro/intro_state.h"
 
@@ -26,7 +26,9 @@ class StripTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) scrollFrame();
   }
 
-  const std::string &seg(int row, int n) { return intro.backgroundStrip.segments[row - STRIP_FIRST_ROW][n - 1]; }
+  const std::string &seg(int row, int n) {
+    return intro.backgroundStrip.segments[row - STRIP_FIRST_ROW][n - 1];
+  }
 };
 
 TEST_F(StripTest, SegmentsAreSeventyNineCharactersLong) {
@@ -49,7 +51,7 @@ TEST_F(StripTest, FirstFrameShowsSegmentOneFromColumnOne) {
 struct FrameCase {
   int frame;
   int firstSeg;
-  int firstFrom;   // 0-based start in firstSeg; the rest of it follows
+  int firstFrom;  // 0-based start in firstSeg; the rest of it follows
   int secondSeg;
   int secondLen;
 };

@@ -8,10 +8,7 @@
 namespace twf::test {
 namespace {
 
-// This file lives in tests/support/ of the source tree.
-std::filesystem::path sourceRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
+std::filesystem::path sourceRoot() { return std::filesystem::path(TWF_SOURCE_DIR); }
 
 }  // namespace
 

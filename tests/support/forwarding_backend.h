@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 namespace twf::test {
 

@@ -1,7 +1,7 @@
 #include "tests/support/key_script.h"
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 namespace twf::test {
 

@@ -5,7 +5,7 @@
 #include "common/settings.h"
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/enemies.h"
 #include "game/engine/play_loop.h"

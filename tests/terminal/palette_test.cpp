@@ -1,8 +1,8 @@
-#include "console/terminal/palette.h"
+#include "console/palette/palette.h"
 
 #include <gtest/gtest.h>
 
-using namespace console::terminal;
+using namespace console::palette;
 
 // The closest fixed xterm colours to the VGA palette: brown is the cube's
 // 130, not the theme's yellow; the greys come from the grey ramp.

@@ -174,8 +174,7 @@ TEST(TerminalRecording, ARecordingCutShortByAFileSizeLimitIsReportedOnExit) {
 TEST(TerminalRecording, ChecksOfHostileFilesEndWithAMessage) {
   twf::test::TempDir dir;
   const std::string kept =
-      (std::filesystem::path(__FILE__).parent_path().parent_path() / "recordings/shipped_level1.twfr")
-          .string();
+      (std::filesystem::path(TWF_SOURCE_DIR) / "tests/recordings/shipped_level1.twfr").string();
   dir.write("plain", "x");
   dir.write("overflow.twfr", "TWFJ 99999999999999999999 twfgame 1\nQ0\n");
   dir.write("escapes.twfr", "TWFJ 1 tw\x1b]2;owned\x07\x1b[2J 1\nQ0\n");

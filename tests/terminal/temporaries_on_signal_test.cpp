@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/temporaries.h"
+#include "console/files/temporaries.h"
 #include "tests/game/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/pty_child.h"

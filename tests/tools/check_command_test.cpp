@@ -1,4 +1,4 @@
-#include "tools/check/check_command.h"
+#include "levelcheck/check_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/check/level_check.h"
+#include "levelcheck/level_check.h"
 
 #include <gtest/gtest.h>
 

@@ -39,8 +39,6 @@ std::string writeFixtureLevel(const TempDir &dir, const std::string &name,
   return path;
 }
 
-std::string sourceRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
-}
+std::string sourceRoot() { return std::string(TWF_SOURCE_DIR); }
 
 }  // namespace twf::test

@@ -1,5 +1,5 @@
 // The level files shipped in data/: each proved completable, each as the
-// editor reads and writes it, each written from its source in tools/levels,
+// editor reads and writes it, each written from its source in levels,
 // and none lost while the player still stands at his start.
 #include <gtest/gtest.h>
 
@@ -14,15 +14,15 @@
 #include "common/level_file.h"
 #include "common/settings.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "game/engine/enemies.h"
 #include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"
 #include "game/engine/player_moves.h"
+#include "levelcheck/level_check.h"
 #include "tests/support/data_files.h"
 #include "tests/support/play_fixture.h"
 #include "tests/tools/level_fixture.h"
-#include "tools/check/level_check.h"
 #include "tools/levelgen/level_source.h"
 
 namespace twf {
@@ -31,9 +31,7 @@ namespace {
 using test::TempDir;
 
 std::string levelPath(int n) { return test::sourceRoot() + "/data/" + levelFileName(std::to_string(n)); }
-std::string sourcePath(int n) {
-  return test::sourceRoot() + "/tools/levels/level" + std::to_string(n) + ".txt";
-}
+std::string sourcePath(int n) { return test::sourceRoot() + "/levels/level" + std::to_string(n) + ".txt"; }
 
 // The game plays levels by number until one has no file: the shipped
 // levels are those from 1 up to the first number missing.
@@ -64,7 +62,7 @@ std::vector<std::string> namesIn(const std::string &folder, const std::string &p
 TEST(ShippedLevels, EveryLevelHasItsPictureAndTheNumbersRunWithoutGaps) {
   ASSERT_GE(SHIPPED_LEVELS, 1);
   std::vector<std::string> files = namesIn("data", "level", ".pic");
-  EXPECT_EQ(files, namesIn("tools/levels", "level", ".txt"));
+  EXPECT_EQ(files, namesIn("levels", "level", ".txt"));
   EXPECT_EQ(files.size(), static_cast<std::size_t>(SHIPPED_LEVELS));
 }
 
@@ -92,8 +90,7 @@ TEST(ShippedLevels, EachFileIsWrittenFromItsSource) {
     LevelSource parsed = parseLevelSource(readBytes(source));
     EXPECT_FALSE(parsed.teaches.empty());
     writeLevelFile(dir.file("written.pic"), parsed.level);
-    EXPECT_EQ(dir.read("written.pic"), readBytes(levelPath(n)))
-        << "run twflevelgen -o data tools/levels/*.txt";
+    EXPECT_EQ(dir.read("written.pic"), readBytes(levelPath(n))) << "run twflevelgen -o data levels/*.txt";
   }
 }
 

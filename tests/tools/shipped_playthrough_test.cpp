@@ -22,7 +22,7 @@
 #include "common/level_file.h"
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/journal/journal.h"
 #include "game/engine/cells.h"
 #include "game/engine/enemies.h"
@@ -30,11 +30,11 @@
 #include "game/engine/play_state.h"
 #include "game/flow/level_loading.h"
 #include "game/flow/run_state.h"
+#include "levelcheck/level_check.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/key_script.h"
 #include "tests/support/poll_answerer.h"
 #include "tests/tools/level_fixture.h"
-#include "tools/check/level_check.h"
 
 namespace twf {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "levelcheck/check_command.h"
+#include "levelcheck/level_check.h"
 #include "tests/tools/level_fixture.h"
-#include "tools/check/check_command.h"
-#include "tools/check/level_check.h"
 
 namespace twf {
 namespace {

@@ -81,10 +81,37 @@ TONE_LOG = '''(() => {
 KEY_LOG = '''window.twfKeys = [];
 document.addEventListener('keydown', (e) => window.twfKeys.push([e.key, e.defaultPrevented]));'''
 
-# A page whose browser refuses it any storage.
+# A page whose browser refuses it any storage, or has none at all.
 NO_STORAGE = '''if (location.search.includes('nostorage')) {
   IDBFactory.prototype.open = () => { throw new DOMException('storage refused', 'SecurityError'); };
+}
+if (location.search.includes('noindexeddb')) {
+  Object.defineProperty(window, 'indexedDB', {value: undefined});
 }'''
+
+
+# A key pressed while the page still loads (its program not yet started).
+EARLY_KEY = '''if (location.search.includes('earlykey')) {
+  document.addEventListener('DOMContentLoaded', () => {
+    window.twfEarly = !window.tarnwickfell || window.tarnwickfell.screenText(19) === '';
+    window.dispatchEvent(new KeyboardEvent('keydown', {key: '2', bubbles: true}));
+  });
+}'''
+
+# Gives the page a recording to watch, as a dropped file would: the kept
+# one ('same'), the same made longer than any recording may be ('long'),
+# or a file that is none ('none'). Whether the page took it.
+WATCH = '''(async (kind) => {
+  const kept = new Uint8Array(await (await fetch('/recordings/shipped_level1.twfr')).arrayBuffer());
+  let bytes = kept;
+  if (kind === 'long') {
+    bytes = new Uint8Array(64 * 1024 * 1024 + 1);
+    bytes.set(kept);
+  } else if (kind === 'none') {
+    bytes = new TextEncoder().encode('TWFJ is not here: a letter, not a recording\\n');
+  }
+  return window.tarnwickfell.watch(bytes);
+})'''
 
 
 class Failure(Exception):
@@ -241,15 +268,20 @@ def set_delay(page, digits):
     page.wait_for('Please choose 1 - 5 :', 19)
 
 
+def expect_delay(page, shown):
+    """The delay dialog says the setting is shown; Esc leaves it."""
+    page.type('2')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    if 'Current setting :  %s' % shown not in page.text(1):
+        raise Failure('the delay dialog says %r' % page.text(1))
+    page.key('Escape')
+    page.wait_for('Please choose 1 - 5 :', 19)
+
+
 def check_delay_after_reload(page):
     set_delay(page, '07')
     page.load(reload=True)
-    page.type('2')
-    page.wait_for('CHANGE DELAY TIME', 1)
-    if 'Current setting :  .07' not in page.text(1):
-        raise Failure('after a reload the delay dialog says %r' % page.text(1))
-    page.key('Escape')
-    page.wait_for('Please choose 1 - 5 :', 19)
+    expect_delay(page, '.07')
 
 
 def start_level_one(page):
@@ -319,17 +351,33 @@ def check_hidden_page_stands_still(page):
         raise Failure('the introduction did not go on when the page was shown again')
 
 
-def check_editor_and_back(page):
+def open_editor(page):
     page.type('3')
     page.wait_for('F1 \u251c\u2500\u2524', 24, 20)
-    if 'Clear Screen' not in page.text(25):
-        raise Failure('the editor shows row 25 as %r' % page.text(25))
+
+
+def leave_editor(page):
     page.type('e')
     page.wait_for('Are you sure you want to exit (Y/N)', 1)
     page.type('y')
     page.wait_for('<1> Exit to Game Menu', 5)
     page.type('1')
     page.wait_for('Please choose 1 - 5 :', 19, 20)
+
+
+def load_level_in_editor(page, number):
+    page.type('l')
+    page.wait_for('Level Number to Load', 1)
+    page.type(number)
+    page.key('Enter')
+    page.wait_for('L%s ' % number, 1)
+
+
+def check_editor_and_back(page):
+    open_editor(page)
+    if 'Clear Screen' not in page.text(25):
+        raise Failure('the editor shows row 25 as %r' % page.text(25))
+    leave_editor(page)
     check_menu(page)
 
 
@@ -354,6 +402,53 @@ def check_watching_by_address(page):
     page.load(query='?replay=/recordings/shipped_level1.twfr&speed=25', menu=False)
     page.wait_for('Score', 25, 20)
     wait_for_status(page.browser, 'replay in step to the end', 30)
+
+
+def check_watched_twice(page):
+    """A recording watched to its end is watched again in the same page,
+    in step again; no "Loading…" stays up meanwhile."""
+    page.load(query='?replay=/recordings/shipped_level1.twfr&speed=25', menu=False)
+    page.wait_for('Score', 25, 20)
+    if 'Loading' in status(page.browser):
+        raise Failure('the status line says %r while a recording is watched' % status(page.browser))
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+    if page.browser.evaluate('%s("same")' % WATCH) is not True:
+        raise Failure('the page did not take the recording a second time')
+    if status(page.browser) != '':
+        raise Failure('the status line kept %r for the second viewing' % status(page.browser))
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+
+
+def check_refusals(page):
+    """A recording the page will not watch says why on the status line and
+    leaves the program as it was: the menu goes on answering. An address
+    whose recording cannot be fetched starts the game with the reason kept."""
+    for kind, message in (('long', 'This recording is too long to watch'),
+                          ('none', 'This is no recording of the game, the editor or the introduction.')):
+        page.load()
+        if page.browser.evaluate('%s(%r)' % (WATCH, kind), timeout=60) is not False:
+            raise Failure('the page took the %s recording' % kind)
+        if message not in status(page.browser):
+            raise Failure('a %s recording: the status line says %r' % (kind, status(page.browser)))
+        check_menu(page)
+        expect_delay(page, '.07')
+    page.load(query='?replay=/recordings/missing.twfr')
+    expected = 'Cannot fetch the recording /recordings/missing.twfr: 404'
+    if expected not in status(page.browser):
+        raise Failure('an address that cannot be fetched: the status line says %r' % status(page.browser))
+
+
+def check_early_key(page):
+    """A key pressed while the page loads waits for the menu; the status
+    line is clear once the menu stands."""
+    page.load(query='?earlykey', menu=False)
+    if page.browser.evaluate('window.twfEarly') is not True:
+        raise Failure('the key was not pressed before the program started')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    if status(page.browser) != '':
+        raise Failure('the status line says %r at the first screen' % status(page.browser))
+    page.key('Escape')
+    page.wait_for('Please choose 1 - 5 :', 19)
 
 
 def title(browser):
@@ -421,12 +516,77 @@ def check_introduction(page):
 
 
 def check_refused_storage(page):
-    """A browser that refuses the page storage: a write is a full disk."""
-    page.load(query='?nostorage')
-    page.type('2')
-    page.wait_for('CHANGE DELAY TIME', 1)
-    page.type('03')
-    page.wait_for('Disk full', 0, 10)
+    """A browser that refuses the page storage, or has none: a write is a
+    full disk."""
+    for query in ('?nostorage', '?noindexeddb'):
+        page.load(query=query)
+        page.type('2')
+        page.wait_for('CHANGE DELAY TIME', 1)
+        page.type('03')
+        page.wait_for('Disk full', 0, 10)
+
+
+def in_front(page):
+    """The tab in front (a hidden page stands still)."""
+    page.browser.call('Page.bringToFront')
+    page.browser.evaluate("document.getElementById('screen') && document.getElementById('screen').focus()")
+
+
+def save_level_in_editor(page, number):
+    """Loads level 1 in the editor and saves it as another number."""
+    open_editor(page)
+    load_level_in_editor(page, '1')
+    page.type('s')
+    page.wait_for('Save as Level Number', 1)
+    page.type(number)
+    page.key('Enter')
+    page.wait_for('Screen Title', 1)
+    page.key('Enter')
+    page.wait_for('L' + number, 1)
+
+
+def check_two_tabs_keep_each_others_files(page, browser):
+    """Two tabs of the page, opened together, save in turn: the delay in
+    one, a level in the other, the delay again in the first. After a reload
+    both files are there."""
+    other = Page(browser.new_tab(), page.url)
+    try:
+        in_front(page)
+        page.load()
+        in_front(other)
+        other.load()
+        in_front(page)
+        set_delay(page, '03')
+        in_front(other)
+        save_level_in_editor(other, '50')
+        leave_editor(other)
+        in_front(page)
+        set_delay(page, '04')
+        page.load(reload=True)
+        expect_delay(page, '.04')
+        open_editor(page)
+        load_level_in_editor(page, '50')
+        leave_editor(page)
+        check_lock_across_tabs(page, other)
+    finally:
+        other.browser.close_tab()
+
+
+def check_lock_across_tabs(page, other):
+    """While another tab holds the lock on "high", erasing the high scores
+    waits for it; it goes on once the lock is let go."""
+    other.browser.evaluate('''new Promise((held) => navigator.locks.request('tarnwickfell /tarnwickfell/high',
+        () => { held(); return new Promise((release) => { window.twfRelease = release; }); }))''')
+    in_front(page)
+    page.type('4')
+    page.wait_for('Press any other key to continue', 23)
+    page.type('c')
+    time.sleep(1.5)
+    if 'Press any other key to continue' not in page.text(23):
+        raise Failure('the high scores were erased while another tab held the lock:\n%s'
+                      % '\n'.join(page.screen()))
+    other.browser.evaluate('window.twfRelease()')
+    page.wait_for('Please choose 1 - 5 :', 19, 10)
 
 
 def cpu_share(browser, seconds):
@@ -480,6 +640,7 @@ def main():
         browser.before_every_page(TONE_LOG)
         browser.before_every_page(NO_STORAGE)
         browser.before_every_page(KEY_LOG)
+        browser.before_every_page(EARLY_KEY)
         page = Page(browser, url)
         load_ms = page.load()
         check_menu(page)
@@ -501,11 +662,21 @@ def main():
         print('?replay=URL watched a kept recording to its end in step')
         check_pause_shows_in_the_title(page)
         print('a paused replay says so in the page title and stands still')
+        check_watched_twice(page)
+        print('a recording was watched twice in one page, in step both times')
+        check_refusals(page)
+        print('a recording too long, one that is none and one that cannot be fetched were refused, '
+              'each saying why, the game going on')
+        check_early_key(page)
+        print('a key pressed while the page loaded reached the menu')
         check_introduction(page)
         print('the introduction started from the page, stood still while the page was hidden, '
               'and the game came back')
+        check_two_tabs_keep_each_others_files(page, browser)
+        print('two tabs saving in turn kept both files; erasing the high scores waited for the '
+              'other tab\'s lock')
         check_refused_storage(page)
-        print('refused storage: a write says the disk is full')
+        print('refused storage or no IndexedDB at all: a write says the disk is full')
         if want_figures:
             figures(page, browser, page.load())
     except (Failure, PageError, websocket.WebSocketException) as failure:

@@ -12,7 +12,7 @@
 
 #include "apps/program_main.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "console/window/window_backend.h"
 #include "game/shell/start_game.h"
 #include "tests/support/data_files.h"
@@ -69,7 +69,7 @@ int runGameWithWindowOption() {
   std::string name = "twfgame";
   std::string option = "--window";
   char *argv[] = {name.data(), option.data(), nullptr};
-  twf::ProgramInfo info{"twfgame", "test", "", ""};
+  twf::ProgramInfo info{"twfgame", "test", "", "", "Tarnwickfell", "tarnwickfell"};
   return twf::programMain(2, argv, info, {}, [](const twf::CommandLine &) { twf::startGame(); });
 }
 

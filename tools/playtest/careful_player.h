@@ -15,6 +15,11 @@ struct PlaytestOptions {
   double delaySeconds = 0.05;
   int lookahead = 2;       // passes of the play loop looked at after an action
   long maxPasses = 20000;  // gives up after this many passes
+  // The look ahead does not know the wanderers' coming random draws: it
+  // plays each pass looked at with draws of its own, several guesses of the
+  // future, and counts an action safe only when it is safe in all of them.
+  bool fair = false;
+  int guesses = 3;
 };
 
 struct PlaytestResult {
@@ -27,7 +32,8 @@ struct PlaytestResult {
   long waits = 0;      // passes spent standing still to let an enemy pass
 };
 
-// Plays the level file once. The seed fixes the wanderers' choices.
+// Plays the level file once. The seed fixes the wanderers' choices (and, for
+// a fair player, its guesses).
 PlaytestResult playCarefully(const std::string &file, int seed, const PlaytestOptions &options = {});
 
 }  // namespace twf
