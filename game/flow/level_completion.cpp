@@ -76,6 +76,7 @@ void completeLevel() {
   waitSeconds(2);
   console::clearScreen();
   runState.levelNumber = static_cast<int>(console::numberFromText(runState.levelNumberText)) + 1;
+  runState.lastPlanPending = true;
   throw LeavePlay{Screen::StartLevel};
 }
 

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -377,7 +376,8 @@ TEST_F(FilesTest, AFileThePlayerMayNotWriteIsRefusedAndKept) {
     if (c.throughLink) makeLink("real", dir.file("high"));
     ::chmod(dir.file(file).c_str(), c.mode);
     const ino_t inode = statOf(dir.file(file)).st_ino;
-    std::string result = twf::test::inChildObeyingFileModes([] { return std::to_string(errorOf([] { saveHigh(); })); });
+    std::string result =
+        twf::test::inChildObeyingFileModes([] { return std::to_string(errorOf([] { saveHigh(); })); });
     if (result == twf::test::MODES_CANNOT_BIND) GTEST_SKIP() << result;
     EXPECT_EQ(result, std::to_string(ERR_PERMISSION_DENIED));
     ::chmod(dir.file(file).c_str(), 0600);
@@ -385,7 +385,8 @@ TEST_F(FilesTest, AFileThePlayerMayNotWriteIsRefusedAndKept) {
     struct stat st = statOf(dir.file(file));
     EXPECT_EQ(st.st_ino, inode);
     EXPECT_EQ(st.st_mode & 07777, 0600u);  // as set just above: the save left it alone
-    expectOnly(dir.path(), c.throughLink ? std::vector<std::string>{"high", "real"} : std::vector<std::string>{"high"});
+    expectOnly(dir.path(),
+               c.throughLink ? std::vector<std::string>{"high", "real"} : std::vector<std::string>{"high"});
   }
 }
 
@@ -434,7 +435,8 @@ TEST_F(FilesTest, APipeSwappedInForTheFileIsRefusedWithoutWaiting) {
   std::string counts;
   char buffer[64];
   ssize_t n;
-  while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) counts.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
+    counts.append(buffer, static_cast<std::size_t>(n));
   ::close(report[0]);
   int status = 0;
   ::waitpid(reader, &status, 0);

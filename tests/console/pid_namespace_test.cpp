@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
-#include "console/temporaries.h"
+#include "console/files/temporaries.h"
+#include "console/headless/headless.h"
 #include "tests/game/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 

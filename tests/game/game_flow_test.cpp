@@ -131,7 +131,8 @@ TEST_F(GameFlowTest, TheLastPlanOfARunCountsAsTheNextLevelWouldCountIt) {
     script.install();
     hl::RunResult result = runGameScript(script);
     expectEnded(result, script);
-    EXPECT_EQ(dir.read("high"), c.score.empty() ? blankLines(10) : "Z\r\n" + c.score + "\r\n" + blankLines(8));
+    EXPECT_EQ(dir.read("high"),
+              c.score.empty() ? blankLines(10) : "Z\r\n" + c.score + "\r\n" + blankLines(8));
   }
 }
 

@@ -4,10 +4,7 @@
 // recording alone, shows the same screens at every key and writes nothing
 // outside its scratch copy; a recording that was changed stops with a
 // message that says where.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +23,7 @@
 #include "tests/game/file_size_limit.h"
 #include "tests/game/flow_fixture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/poll_answerer.h"
 
 namespace twf::test {
@@ -421,22 +419,8 @@ TEST_F(RecordingTest, AReplayRemovesTheScratchCopiesOfDeadReplays) {
     ASSERT_EQ(::chown(tmp.file("twfreplay.others").c_str(), 4343, 4343), 0);
   }
   // The live replay: a process holding the lock on its directory.
-  int ready[2], end[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(end), 0);
-  pid_t live = ::fork();
-  if (live == 0) {
-    ::close(ready[0]);
-    ::close(end[1]);
-    int fd = ::open(tmp.file("twfreplay.live01").c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "r", 1) != 1) ::_exit(1);
-    char byte = 0;
-    ::_exit(::read(end[0], &byte, 1) < 0 ? 1 : 0);
-  }
-  ::close(ready[1]);
-  ::close(end[0]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  LockHolder live(tmp.file("twfreplay.live01"));
+  ASSERT_TRUE(live.held());
   TempDir empty;
   resetGame(empty);
   std::string message;
@@ -446,9 +430,6 @@ TEST_F(RecordingTest, AReplayRemovesTheScratchCopiesOfDeadReplays) {
     TmpdirSet set(tmp.path());
     hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
   }
-  EXPECT_EQ(::write(end[1], "e", 1), 1);
-  ::close(end[1]);
-  ::waitpid(live, nullptr, 0);
   EXPECT_TRUE(outcome.inStep) << outcome.message;
   std::vector<std::string> left = filesIn(tmp.path());
   std::vector<std::string> wanted = {"elsewhere", "twfreplay.link01", "twfreplay.live01"};

@@ -1,10 +1,7 @@
 // Two games at once, each a process of its own, both ending with a high
 // score: neither score is lost.
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +24,7 @@
 #include "tests/game/flow_fixture.h"
 #include "tests/support/file_modes.h"
 #include "tests/support/forwarding_backend.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace twf {
@@ -225,24 +223,8 @@ TEST_F(TwoGamesTest, ALockHeldForEverHoldsUpTheSaveAndTheEraseOnlyAFewSeconds) {
     dir.write("high", START_TABLE);
     ASSERT_EQ(::chown(dir.file("high").c_str(), PLAYER, PLAYER), 0);
     ASSERT_EQ(::chmod(dir.file("high").c_str(), 0644), 0);
-    int locked[2], end[2];
-    ASSERT_EQ(::pipe(locked), 0);
-    ASSERT_EQ(::pipe(end), 0);
-    pid_t holder = ::fork();
-    if (holder == 0) {
-      ::close(locked[0]);
-      ::close(end[1]);
-      if (::setgroups(0, nullptr) != 0 || ::setgid(OTHER) != 0 || ::setuid(OTHER) != 0) ::_exit(1);
-      int fd = ::open(dir.file("high").c_str(), O_RDONLY);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(locked[1], "l", 1) != 1) ::_exit(1);
-      char byte = 0;
-      ::_exit(::read(end[0], &byte, 1) < 0 ? 1 : 0);
-    }
-    ::close(locked[1]);
-    ::close(end[0]);
-    char byte = 0;
-    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
-    ::close(locked[0]);
+    test::LockHolder holder(dir.file("high"), OTHER);
+    ASSERT_TRUE(holder.held());
     std::string result = test::inChildAsUser(PLAYER, [&] {
       ::alarm(30);  // only when the save waits for ever
       test::ScreenWatch watch(WAITING);
@@ -256,11 +238,6 @@ TEST_F(TwoGamesTest, ALockHeldForEverHoldsUpTheSaveAndTheEraseOnlyAFewSeconds) {
     });
     EXPECT_EQ(result, "");
     EXPECT_EQ(dir.read("high"), c.tableAfter);
-    EXPECT_EQ(::write(end[1], "e", 1), 1);
-    ::close(end[1]);
-    int status = 0;
-    ::waitpid(holder, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lock's holder: " << status;
   }
 }
 
