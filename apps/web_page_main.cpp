@@ -135,8 +135,10 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     console::resetConsoleState();
     freshProgramRecords();
     web::setProgramRunning(true);
+    web::showProgram(program.name, !watching.empty());
     console::ProgramEnded end = console::runProgramBody(body, outcome.report);
     web::setProgramRunning(false);
+    web::showProgram("", false);
     if (!end.nextProgram.empty()) outcome.next = std::filesystem::path(end.nextProgram).filename().string();
     if (outcome.next.empty()) web::webBackend().shutdown(console::screen(), outcome.report);
     return end.exitStatus;
@@ -153,7 +155,7 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     if (std::string speed = web::pageQuery("speed"); !speed.empty())
       line.given.emplace_back("--speed", speed);
   }
-  twf::ProgramInfo info{program.name, "", "", "", "", ""};
+  twf::ProgramInfo info{program.name, "", "", "", "", "", "", ""};
   int status = twf::runJournalled(line, info, program.body, twf::JournalHooks{}, display);
   if (status != 0 && outcome.report.empty() && !watching.empty())
     outcome.report = "This recording cannot be watched here.";

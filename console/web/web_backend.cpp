@@ -30,6 +30,8 @@ EM_JS(void, twfPageToneStop, (double ramp), { Module.twf.toneStop(ramp); });
 EM_JS(void, twfPageResting, (), { Module.twf.resting(); });
 EM_JS(void, twfPageShowReport, (const char *text), { Module.twf.showReport(UTF8ToString(text)); });
 EM_JS(void, twfPageShowStatus, (const char *text), { Module.twf.showStatus(UTF8ToString(text)); });
+EM_JS(void, twfPageShowProgram, (const char *name, int watching),
+      { Module.twf.showProgram(UTF8ToString(name), watching ? true : false); });
 EM_JS(void, twfPageOfferRecording, (const char *path, const char *program),
       { Module.twf.offerRecording(UTF8ToString(path), UTF8ToString(program)); });
 EM_JS(int, twfPageHidden, (), { return document.hidden ? 1 : 0; });
@@ -78,6 +80,7 @@ class WebBackend final : public Backend {
 
   void fetchKeys(std::deque<std::string> &queue) override {
     endForRequest();
+    taken += static_cast<double>(pending.size());
     std::move(pending.begin(), pending.end(), std::back_inserter(queue));
     pending.clear();
   }
@@ -129,6 +132,7 @@ class WebBackend final : public Backend {
     asked = Request{};
     return r;
   }
+  double keysTaken() const { return taken; }
   bool requestPending() const { return asked.kind != PageRequest::None; }
   void setRunning(bool isRunning) {
     running = isRunning;
@@ -224,6 +228,7 @@ class WebBackend final : public Backend {
   std::deque<std::string> pending;
   Request asked;
   double stillSeconds = 0.0;  // how long the program has stood still
+  double taken = 0.0;         // keys the programs have fetched, for scripts
   double lastYield = 0.0;
 };
 
@@ -296,6 +301,10 @@ Request waitForRequest() {
 
 void setProgramRunning(bool running) { instance().setRunning(running); }
 
+void showProgram(const std::string &name, bool watching) {
+  twfPageShowProgram(name.c_str(), watching ? 1 : 0);
+}
+
 void offerRecording(const std::string &path, const std::string &program) {
   twfPageOfferRecording(path.c_str(), program.c_str());
 }
@@ -333,8 +342,6 @@ EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) {
   return text.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int twf_scale(int width, int height) {
-  return std::max(1, console::raster::placeRaster(width, height).width / console::raster::RASTER_WIDTH);
-}
+EMSCRIPTEN_KEEPALIVE double twf_keys_taken() { return console::web::instance().keysTaken(); }
 
 }  // extern "C"

@@ -36,6 +36,9 @@ Request waitForRequest();
 // Whether requests end the running program (only while one runs).
 void setProgramRunning(bool running);
 
+// Tells the page which program runs ("" for none), for the controls it shows.
+void showProgram(const std::string &name, bool watching);
+
 // Tells the page where the running program's recording is, for its
 // "save" button.
 void offerRecording(const std::string &path, const std::string &program);

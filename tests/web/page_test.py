@@ -11,6 +11,7 @@ page_test.py SITE_DIR HTTP_PORT DEVTOOLS_PORT [--figures]
 menu and in play, key to screen at delay .05."""
 import functools
 import http.server
+import math
 import os
 import random
 import shutil
@@ -209,7 +210,8 @@ def check_menu(page):
 
 def check_heading_pixels(browser, path):
     """The heading's strip on row 2, columns 25-54: blue with yellow text in
-    the exact VGA colours, black around it."""
+    the exact VGA colours, black around it, at any scale: nothing smooths
+    the font's pixels. The scale in device pixels."""
     box = browser.evaluate('''(() => { const r = document.getElementById('screen').getBoundingClientRect();
                                return [r.left, r.top, r.width, window.devicePixelRatio || 1]; })()''')
     browser.screenshot(path)
@@ -217,14 +219,20 @@ def check_heading_pixels(browser, path):
         width, height, rows = read_png(png.read())
     ratio = box[3]
     scale = box[2] * ratio / 720
-    if scale != int(scale) or scale < 1:
-        raise Failure('the picture is scaled by %s, not a whole number' % scale)
-    scale = int(scale)
-    left, top = round(box[0] * ratio), round(box[1] * ratio)
+    if scale < 0.5:
+        raise Failure('the picture is scaled by %s' % scale)
+    left, top = box[0] * ratio, box[1] * ratio
+    # Where a step is not whole, a device pixel on a cell's edge may show
+    # either cell: the edges are left out.
+    margin = 0 if scale == int(scale) else 1
+
+    def span(start, cells, size):
+        first = math.ceil(start + (cells - 1) * size * scale - 0.5)
+        last = math.ceil(start + cells * size * scale - 0.5)
+        return range(first + margin, last - margin)
 
     def cell_pixels(row, col):
-        x0, y0 = left + (col - 1) * 9 * scale, top + (row - 1) * 16 * scale
-        return [rows[y][x] for y in range(y0, y0 + 16 * scale) for x in range(x0, x0 + 9 * scale)]
+        return [rows[y][x] for y in span(top, row, 16) for x in span(left, col, 9)]
 
     strip = [p for col in range(25, 55) for p in cell_pixels(2, col)]
     colours = set(strip)
@@ -240,6 +248,118 @@ def check_heading_pixels(browser, path):
     if set(around) != {BLACK}:
         raise Failure('the heading strip bleeds into the cells around it')
     return scale
+
+
+# The screen's box, its room's, the viewport's and every control shown.
+LAYOUT = '''(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+  const shown = [...document.querySelectorAll('button, label')].filter((e) => e.offsetParent !== null);
+  return {screen: box(document.getElementById('screen')), room: box(document.getElementById('room')),
+          view: [0, 0, window.innerWidth, window.innerHeight], ratio: window.devicePixelRatio,
+          controls: shown.map(box), pad: document.getElementById('pad').offsetParent !== null};
+})()'''
+
+# name, viewport width and height, device pixel ratio, a touch screen
+FITS = [('laptop', 1280, 800, 1, False), ('phone-portrait', 390, 844, 3, True),
+        ('phone-landscape', 844, 390, 3, True)]
+
+
+def emulate(browser, width, height, ratio, touch):
+    browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=ratio,
+                 mobile=touch)
+    browser.call('Emulation.setTouchEmulationEnabled', enabled=touch, maxTouchPoints=5 if touch else 1)
+
+
+def check_fits(page, shots):
+    """On a laptop and a phone held either way the screen fills its room,
+    by whole steps where one fills most of it, sharp; the touch controls
+    show on the phone and never cover the screen."""
+    for name, width, height, ratio, touch in FITS:
+        emulate(page.browser, width, height, ratio, touch)
+        page.load()
+        layout = page.browser.evaluate(LAYOUT)
+        screen, room = layout['screen'], layout['room']
+        shown = (screen[2] - screen[0], screen[3] - screen[1])
+        share = max(shown[0] / (room[2] - room[0]), shown[1] / (room[3] - room[1]))
+        scale = check_heading_pixels(page.browser, os.path.join(shots, 'twf-%s.png' % name))
+        whole = abs(scale - round(scale)) < 1e-6
+        if share < 0.85 or (not whole and share < 0.99):
+            raise Failure('%s: the screen (%s) fills %.0f%% of its room (%s)' % (name, shown, share * 100, room))
+        if screen[0] < room[0] or screen[1] < room[1] or screen[2] > room[2] + 0.01 or screen[3] > room[3] + 0.01:
+            raise Failure('%s: the screen %s leaves its room %s' % (name, screen, room))
+        for control in layout['controls']:
+            if control[0] < screen[2] and screen[0] < control[2] and control[1] < screen[3] and screen[1] < control[3]:
+                raise Failure('%s: a control at %s covers the screen at %s' % (name, control, screen))
+        if layout['pad'] != touch:
+            raise Failure('%s: the touch controls are %s' % (name, 'shown' if layout['pad'] else 'missing'))
+        print('%s %dx%d: the screen is %.0fx%.0f (scale %.2f in device pixels), sharp, uncovered'
+              % (name, width, height, shown[0], shown[1], scale))
+    page.browser.call('Emulation.clearDeviceMetricsOverride')
+    page.browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
+
+
+def touch(page, selector, until=None, seconds=60):
+    """A finger on the control: lifted at once, or when until() holds."""
+    at = page.browser.evaluate('''(() => { const e = document.querySelector(%r);
+        if (!e || e.offsetParent === null) return null;
+        const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()''' % selector)
+    if at is None:
+        raise Failure('no control %s is shown' % selector)
+    page.browser.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': at[0], 'y': at[1]}])
+    held = True
+    if until is not None:
+        end = time.monotonic() + seconds
+        while not until():
+            if time.monotonic() > end:
+                held = False
+                break
+            time.sleep(0.05)
+    page.browser.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+    return held
+
+
+def mouse_click(browser, x, y):
+    for kind in ('mousePressed', 'mouseReleased'):
+        browser.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
+
+def check_says_what_it_needs(page):
+    """Clicked with a mouse before any key, the page says it is played with
+    the keys; "Controls" shows its keys to click, and hides them again."""
+    page.load()
+    mouse_click(page.browser, 300, 200)
+    if 'played with the keys' not in status(page.browser):
+        raise Failure('a click on the screen left the status line at %r' % status(page.browser))
+    for shown in (True, False):
+        page.browser.evaluate("document.getElementById('touch').click()")
+        if page.browser.evaluate(LAYOUT)['pad'] != shown:
+            raise Failure('"Controls" did not %s the controls' % ('show' if shown else 'hide'))
+
+
+def check_phone_play(page):
+    """A phone held upright plays level 1 to its first plan with the touch
+    controls alone: the digit 1 twice, Enter, and Right held."""
+    emulate(page.browser, 390, 844, 3, True)
+    try:
+        page.load()
+        # Text from the system's keyboard comes as input events.
+        touch(page, '#keyboard')
+        page.browser.call('Input.insertText', text='2')
+        page.wait_for('CHANGE DELAY TIME', 1)
+        touch(page, '#actions [data-key="Escape"]')
+        page.wait_for('Please choose 1 - 5 :', 19)
+        touch(page, '#keyboard')
+        touch(page, '#digits [data-key="1"]')
+        page.wait_for('Play Level Number:')
+        touch(page, '#digits [data-key="1"]')
+        touch(page, '#actions [data-key="Enter"]')
+        page.wait_for('Score', 25, 30)
+        if not touch(page, '#pad [data-key="ArrowRight"]', lambda: score(page) == '50'):
+            raise Failure('Right held on the phone took no plan; the page shows:\n%s' % '\n'.join(page.screen()))
+    finally:
+        page.browser.call('Emulation.clearDeviceMetricsOverride')
+        page.browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
+    page.load()
 
 
 def check_browser_keys_are_the_pages(page):
@@ -646,7 +766,13 @@ def main():
         check_menu(page)
         shots = os.environ.get('TWF_FIGURES_DIR', os.path.dirname(os.path.abspath(site)))
         scale = check_heading_pixels(browser, os.path.join(shots, 'twf-menu.png'))
+        if scale != int(scale):
+            raise Failure('with room for twice its size the picture is scaled by %s' % scale)
         print('menu stands after %.0f ms; heading strip in VGA colours at scale %d' % (load_ms, scale))
+        check_says_what_it_needs(page)
+        check_fits(page, shots)
+        check_phone_play(page)
+        print('a phone held upright played level 1 to its first plan with the touch controls alone')
         check_browser_keys_are_the_pages(page)
         print("F1, F5, Backspace, Tab and the like are the page's, not the browser's")
         check_delay_after_reload(page)
