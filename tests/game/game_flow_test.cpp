@@ -119,20 +119,26 @@ TEST_F(GameFlowTest, TheLastPlanOfARunCountsAsTheNextLevelWouldCountIt) {
     int plans;
     std::string score;  // in the table, "" for no entry
   };
-  for (const Case &c : {Case{1, ""}, Case{2, " 50"}, Case{3, " 150"}, Case{4, " 200"}}) {
-    SCOPED_TRACE(c.plans);
-    resetGame(dir);
-    dir.write("high", blankLines(10));
-    writeLevel(dir, "level1.pic", planRowLevel(c.plans), "ONE");
-    FlowScript script;
-    script.press(MENU_PROMPT, "1").type(DIALOG, "1").press(DIALOG, ENTER).hold("Score :", RIGHT);
-    if (!c.score.empty()) script.type(NAME_PROMPT, "Z").press(NAME_PROMPT, ENTER);
-    script.press(MENU_PROMPT, "5").press("Please confirm", "y");
-    script.install();
-    hl::RunResult result = runGameScript(script);
-    expectEnded(result, script);
-    EXPECT_EQ(dir.read("high"),
-              c.score.empty() ? blankLines(10) : "Z\r\n" + c.score + "\r\n" + blankLines(8));
+  const Case cases[] = {{1, ""}, {2, " 50"}, {3, " 150"}, {4, " 200"}};
+  // From the menu, and a level file played by itself (nothing follows it).
+  for (bool byItself : {false, true}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::to_string(c.plans) + (byItself ? " by itself" : " from the menu"));
+      resetGame(dir);
+      dir.write("high", blankLines(10));
+      writeLevel(dir, "level1.pic", planRowLevel(c.plans), "ONE");
+      FlowScript script;
+      if (!byItself) script.press(MENU_PROMPT, "1").type(DIALOG, "1").press(DIALOG, ENTER);
+      script.hold("Score :", RIGHT);
+      if (!c.score.empty()) script.type(NAME_PROMPT, "Z").press(NAME_PROMPT, ENTER);
+      script.press(MENU_PROMPT, "5").press("Please confirm", "y");
+      script.install();
+      if (byItself) runState.levelFile = dir.file("level1.pic");
+      hl::RunResult result = byItself ? hl::run([] { startGameWithLevelFile(); }) : runGameScript(script);
+      expectEnded(result, script);
+      EXPECT_EQ(dir.read("high"),
+                c.score.empty() ? blankLines(10) : "Z\r\n" + c.score + "\r\n" + blankLines(8));
+    }
   }
 }
 
