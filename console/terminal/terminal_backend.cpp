@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -189,6 +190,7 @@ class TerminalBackend final : public Backend {
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     setUpColors();
+    trimResetSequences();
     setUpKeys();
     watchWindowChanges();
     active = true;
@@ -376,6 +378,24 @@ class TerminalBackend final : public Backend {
         }
       }
     }
+  }
+
+  // Curses ends every update by putting the terminal back to its plain
+  // colours: op, then sgr0. Where sgr0 is the plain SGR 0 behind the
+  // character-set reset "ESC ( B" (which only undoes line-drawing mode, never
+  // used here: every character goes out as UTF-8), that reset goes, and as
+  // SGR 0 resets the colours as well, op goes too: curses sends sgr0 on
+  // every way back to the terminal's own colours. A frame of play costs 11
+  // bytes less.
+  void trimResetSequences() {
+    char *sgr0 = tigetstr("sgr0");
+    char *op = tigetstr("op");
+    if (sgr0 == nullptr || sgr0 == reinterpret_cast<char *>(-1)) return;
+    std::string plain = sgr0;
+    if (plain.rfind("\x1b(B", 0) == 0) plain.erase(0, 3);
+    if (plain != "\x1b[m" && plain != "\x1b[0m") return;
+    std::memcpy(sgr0, plain.c_str(), plain.size() + 1);  // shorter: fits in place
+    if (colors != Colors::None && op != nullptr && op != reinterpret_cast<char *>(-1)) op[0] = '\0';
   }
 
   // With eight colours the bright forms are bold. Pairs run from 1 with
