@@ -76,6 +76,8 @@ void completeLevel() {
   waitSeconds(2);
   console::clearScreen();
   runState.levelNumber = static_cast<int>(console::numberFromText(runState.levelNumberText)) + 1;
+  // One level file played by itself: nothing follows it.
+  if (!runState.levelFile.empty()) throw LeavePlay{Screen::EndRunScoreCheck};
   throw LeavePlay{Screen::StartLevel};
 }
 

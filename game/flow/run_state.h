@@ -29,6 +29,9 @@ struct RunState {
   std::string rows[LEVEL_ROWS + 1];  // index 1-22, shown from column 2
   std::string title;
   LevelStart levelStart;
+  // A level file named by its path (twfgame --level FILE.pic): played in
+  // place of the numbered levels for one game, then forgotten.
+  std::string levelFile;
 };
 
 extern RunState runState;
