@@ -225,27 +225,47 @@ Module.twfLevels = (function () {
     });
   }
 
-  function addButton(id, text, action) {
-    const bar = element('bar');
-    if (!bar || element(id)) return;
+  // The level controls sit in a panel of their own that "Levels…" opens
+  // above the bar, so that the bar keeps to one line on a small screen.
+  function addButton(panel, id, text, action) {
     const button = document.createElement('button');
     button.id = id;
     button.type = 'button';
     button.textContent = text;
     button.addEventListener('click', (event) => {
       event.currentTarget.blur();
+      panel.style.display = 'none';
       action();
       element('screen').focus();
     });
-    bar.insertBefore(button, element('status'));
+    panel.appendChild(button);
   }
 
   function setUp() {
-    addButton('export', 'Export', exportFiles);
     const bar = element('bar');
-    if (bar && !element('import')) {
+    if (!bar || element('levels')) return;
+    const panel = document.createElement('div');
+    panel.id = 'levels-panel';
+    panel.style.cssText = 'display: none; position: fixed; right: 8px; gap: 8px; padding: 6px 8px; ' +
+                          'background: #111; border: 1px solid #444; z-index: 10;';
+    const opener = document.createElement('button');
+    opener.id = 'levels';
+    opener.type = 'button';
+    opener.textContent = 'Levels…';
+    opener.addEventListener('click', (event) => {
+      event.currentTarget.blur();
+      const open = panel.style.display === 'none';
+      panel.style.bottom = (bar.offsetHeight + 4) + 'px';
+      panel.style.display = open ? 'flex' : 'none';
+      if (!open) element('screen').focus();
+    });
+    bar.insertBefore(opener, element('status'));
+    document.body.appendChild(panel);
+    addButton(panel, 'export', 'Export', exportFiles);
+    {
       const label = document.createElement('label');
       label.textContent = 'Import…';
+      label.style.cssText = 'background: #222; color: #ccc; border: 1px solid #444; padding: 2px 8px; cursor: pointer;';
       const chooser = document.createElement('input');
       chooser.id = 'import';
       chooser.type = 'file';
@@ -255,12 +275,14 @@ Module.twfLevels = (function () {
       chooser.addEventListener('change', () => {
         const files = Array.from(chooser.files);
         chooser.value = '';
+        panel.style.display = 'none';
         importFiles(files);
+        element('screen').focus();
       });
       label.appendChild(chooser);
-      bar.insertBefore(label, element('status'));
+      panel.appendChild(label);
     }
-    addButton('share', 'Share level', shareLevel);
+    addButton(panel, 'share', 'Share level', shareLevel);
     // Level files dropped on the page are imported; anything else is for
     // the page's own drop (a recording to watch).
     window.addEventListener('drop', (event) => {
