@@ -15,14 +15,27 @@
 #include "apps/command_line.h"
 #include "apps/data_places.h"
 #include "apps/journal_run.h"
+#include "common/boxes.h"
+#include "common/display.h"
+#include "common/error_messages.h"
+#include "common/field_editor.h"
+#include "common/settings.h"
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/files/file_places.h"
 #include "console/host/program_run.h"
+#include "console/journal/journal.h"
 #include "console/journal/journal_format.h"
 #include "console/web/web_backend.h"
+#include "console/web/web_storage.h"
 #include "editor/editor_loop.h"
+#include "editor/state/editor_state.h"
+#include "editor/testplay/play_in_editor.h"
+#include "game/engine/play_state.h"
+#include "game/flow/high_score_table.h"
+#include "game/flow/run_state.h"
 #include "game/shell/start_game.h"
+#include "intro/intro_state.h"
 #include "intro/introduction.h"
 
 namespace {
@@ -61,14 +74,52 @@ void placePrograms() {
   console::setProgramDirectory(PROGRAM_DIRECTORY);
 }
 
-// The program a recording is of, or "" when it is none.
+// The program a recording is of, or "" when it is none; only its first
+// line is read.
 std::string recordedProgram(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  console::journal::Reader reader(std::move(text));
+  std::string line;
+  std::getline(in, line);
+  console::journal::Reader reader(line + "\n");
   console::journal::Header header;
   std::string message;
   return reader.readHeader(header, message) ? header.program : "";
+}
+
+// Why a recording the page was given cannot be watched, or "".
+std::string watchProblem(const std::string &path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "The recording could not be read.";
+  if (programNamed(recordedProgram(path)) == nullptr)
+    return "This is no recording of the game, the editor or the introduction.";
+  if (st.st_size > console::journal::recordingLimitBytes())
+    return "This recording is too long to watch: a recording holds at most " +
+           std::to_string(console::journal::recordingLimitBytes() / (1024 * 1024)) + " MiB.";
+  return "";
+}
+
+// Every program on the page starts from the records a new process would
+// have: one run's state must not reach the next (a second replay of the
+// same run would go out of step at once).
+void freshProgramRecords() {
+  twf::errorMessages = twf::ErrorMessageTable{};
+  twf::settings = twf::Settings{};
+  twf::boxFrame = twf::BoxFrame{};
+  twf::editFieldState = twf::EditField{};
+  twf::insertMode = false;
+  twf::cursorGlyph.clear();
+  twf::charsAfterCursor = 0;
+  twf::cellUnderCursor = ' ';
+  twf::lastKey.clear();
+  twf::display = twf::Display{};
+  twf::runState = twf::RunState{};
+  twf::highScores = twf::HighScoreTable{};
+  twf::allowedNameChars.clear();
+  twf::play = twf::PlayState{};
+  twf::switches = twf::PlaySwitches{};
+  twf::editor = twf::EditorState{};
+  twf::testPlayState = twf::TestPlayState{};
+  twf::intro = twf::IntroState{};
 }
 
 struct Outcome {
@@ -82,9 +133,12 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
   twf::DisplayRunner display = [&](const std::function<void()> &body) {
     console::installBackend(&web::webBackend());
     console::resetConsoleState();
+    freshProgramRecords();
     web::setProgramRunning(true);
+    web::showProgram(program.name, !watching.empty());
     console::ProgramEnded end = console::runProgramBody(body, outcome.report);
     web::setProgramRunning(false);
+    web::showProgram("", false);
     if (!end.nextProgram.empty()) outcome.next = std::filesystem::path(end.nextProgram).filename().string();
     if (outcome.next.empty()) web::webBackend().shutdown(console::screen(), outcome.report);
     return end.exitStatus;
@@ -101,7 +155,7 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     if (std::string speed = web::pageQuery("speed"); !speed.empty())
       line.given.emplace_back("--speed", speed);
   }
-  twf::ProgramInfo info{program.name, "", "", ""};
+  twf::ProgramInfo info{program.name, "", "", "", "", "", "", ""};
   int status = twf::runJournalled(line, info, program.body, twf::JournalHooks{}, display);
   if (status != 0 && outcome.report.empty() && !watching.empty())
     outcome.report = "This recording cannot be watched here.";
@@ -112,11 +166,10 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
 
 int main() {
   twf::DataPlaces places = twf::browserDataPlaces();
-  bool kept = web::openStorage(places.playerDirectory);
+  web::openStorage(places.playerDirectory);
   twf::useDataPlaces(places);
-  // Storage the browser refused takes no file: every write says so.
-  console::setStorageFlush(kept ? web::flushStorage : [] { return false; });
   placePrograms();
+  web::setWatchCheck(watchProblem);
 
   web::Request asked = web::firstRequest(WATCH_PATH);
   for (;;) {
@@ -125,14 +178,9 @@ int main() {
     if (asked.kind == web::PageRequest::Watch) {
       watching = asked.path;
       name = recordedProgram(watching);
-      if (programNamed(name) == nullptr) {
-        web::webBackend().shutdown(console::screen(),
-                                   "This is no recording of the game, the editor or the introduction.");
-        asked = web::waitForRequest();
-        continue;
-      }
     }
-    Outcome outcome = runOnPage(*programNamed(name), watching);
+    const PageProgram *program = programNamed(name);
+    Outcome outcome = runOnPage(program != nullptr ? *program : PROGRAMS[0], watching);
     // Hand-overs follow one another until a program ends or the page asks.
     asked = web::takeRequest();
     while (asked.kind == web::PageRequest::None && programNamed(outcome.next) != nullptr) {

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "console/audio/square_voice.h"
@@ -16,8 +18,8 @@
 #include "console/raster/text_raster.h"
 #include "console/web/web_keys.h"
 
-// The page's side (console/web/page.js) keeps the canvas, the audio and
-// the storage; these calls reach it.
+// The page's side (console/web/page.js) keeps the canvas and the audio;
+// these calls reach it.
 EM_JS(void, twfPageDraw, (const void *rgba, int x, int y, int width, int height),
       { Module.twf.draw(rgba, x, y, width, height); });
 EM_ASYNC_JS(void, twfPageRest, (double milliseconds), { await Module.twf.rest(milliseconds); });
@@ -28,21 +30,23 @@ EM_JS(void, twfPageToneStop, (double ramp), { Module.twf.toneStop(ramp); });
 EM_JS(void, twfPageResting, (), { Module.twf.resting(); });
 EM_JS(void, twfPageShowReport, (const char *text), { Module.twf.showReport(UTF8ToString(text)); });
 EM_JS(void, twfPageShowStatus, (const char *text), { Module.twf.showStatus(UTF8ToString(text)); });
+EM_JS(void, twfPageShowProgram, (const char *name, int watching),
+      { Module.twf.showProgram(UTF8ToString(name), watching ? true : false); });
 EM_JS(void, twfPageOfferRecording, (const char *path, const char *program),
       { Module.twf.offerRecording(UTF8ToString(path), UTF8ToString(program)); });
 EM_JS(int, twfPageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(char *, twfPageQuery, (const char *name), { return Module.twf.query(UTF8ToString(name)); });
 EM_ASYNC_JS(int, twfPageFirstRequest, (const char *watchPath),
             { return await Module.twf.firstRequest(UTF8ToString(watchPath)); });
-EM_ASYNC_JS(int, twfPageMount, (const char *directory),
-            { return await Module.twf.mount(UTF8ToString(directory)); });
-EM_ASYNC_JS(int, twfPageSync, (), { return await Module.twf.sync(); });
 
 namespace console::web {
 namespace {
 
 using namespace raster;
 
+// The page puts a recording it was given beside the watched one, under
+// this suffix, until it is accepted.
+constexpr const char *GIVEN_SUFFIX = ".given";
 // Keys read ahead while the program is busy; the console keeps at most 15.
 constexpr std::size_t PENDING_LIMIT = 64;
 // A program that never rests still gives the page back this often, so
@@ -76,6 +80,7 @@ class WebBackend final : public Backend {
 
   void fetchKeys(std::deque<std::string> &queue) override {
     endForRequest();
+    taken += static_cast<double>(pending.size());
     std::move(pending.begin(), pending.end(), std::back_inserter(queue));
     pending.clear();
   }
@@ -127,6 +132,7 @@ class WebBackend final : public Backend {
     asked = Request{};
     return r;
   }
+  double keysTaken() const { return taken; }
   bool requestPending() const { return asked.kind != PageRequest::None; }
   void setRunning(bool isRunning) {
     running = isRunning;
@@ -222,6 +228,7 @@ class WebBackend final : public Backend {
   std::deque<std::string> pending;
   Request asked;
   double stillSeconds = 0.0;  // how long the program has stood still
+  double taken = 0.0;         // keys the programs have fetched, for scripts
   double lastYield = 0.0;
 };
 
@@ -234,12 +241,45 @@ WebBackend &instance() {
 
 Backend &webBackend() { return instance(); }
 
+namespace {
+
+struct Watching {
+  std::function<std::string(const std::string &)> check;
+  std::string path;  // where an accepted recording goes
+};
+
+Watching &watching() {
+  static Watching w;
+  return w;
+}
+
+// Puts the recording given at given in place to be watched; false when it
+// is refused, with the reason shown.
+bool acceptRecording(const std::string &given) {
+  Watching &w = watching();
+  std::string problem = w.check ? w.check(given) : "";
+  if (problem.empty() && given != w.path && std::rename(given.c_str(), w.path.c_str()) != 0)
+    problem = "The recording could not be put in place to be watched.";
+  if (problem.empty()) return true;
+  std::remove(given.c_str());
+  twfPageShowReport(problem.c_str());
+  return false;
+}
+
+}  // namespace
+
+void setWatchCheck(std::function<std::string(const std::string &path)> check) {
+  watching().check = std::move(check);
+}
+
 Request firstRequest(const std::string &watchPath) {
+  watching().path = watchPath;
   switch (twfPageFirstRequest(watchPath.c_str())) {
     case 2:
       return Request{PageRequest::Introduction, ""};
     case 3:
-      return Request{PageRequest::Watch, watchPath};
+      if (acceptRecording(watchPath + GIVEN_SUFFIX)) return Request{PageRequest::Watch, watchPath};
+      [[fallthrough]];
     default:
       return Request{PageRequest::Game, ""};
   }
@@ -261,9 +301,9 @@ Request waitForRequest() {
 
 void setProgramRunning(bool running) { instance().setRunning(running); }
 
-bool openStorage(const std::string &directory) { return twfPageMount(directory.c_str()) != 0; }
-
-bool flushStorage() { return twfPageSync() != 0; }
+void showProgram(const std::string &name, bool watching) {
+  twfPageShowProgram(name.c_str(), watching ? 1 : 0);
+}
 
 void offerRecording(const std::string &path, const std::string &program) {
   twfPageOfferRecording(path.c_str(), program.c_str());
@@ -280,11 +320,16 @@ EMSCRIPTEN_KEEPALIVE int twf_key_down(const char *key, int modifiers) {
 
 EMSCRIPTEN_KEEPALIVE void twf_visibility(int hidden) { console::web::instance().setHidden(hidden != 0); }
 
-EMSCRIPTEN_KEEPALIVE void twf_request(int kind, const char *path) {
-  auto asked = kind == 2   ? console::web::PageRequest::Introduction
-               : kind == 3 ? console::web::PageRequest::Watch
-                           : console::web::PageRequest::Game;
-  console::web::instance().request(asked, path);
+// 0 when a recording to watch was refused.
+EMSCRIPTEN_KEEPALIVE int twf_request(int kind, const char *path) {
+  namespace web = console::web;
+  if (kind == 3) {
+    if (!web::acceptRecording(path)) return 0;
+    web::instance().request(web::PageRequest::Watch, web::watching().path);
+    return 1;
+  }
+  web::instance().request(kind == 2 ? web::PageRequest::Introduction : web::PageRequest::Game, "");
+  return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) {
@@ -297,8 +342,6 @@ EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) {
   return text.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int twf_scale(int width, int height) {
-  return std::max(1, console::raster::placeRaster(width, height).width / console::raster::RASTER_WIDTH);
-}
+EMSCRIPTEN_KEEPALIVE double twf_keys_taken() { return console::web::instance().keysTaken(); }
 
 }  // extern "C"

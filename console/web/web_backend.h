@@ -4,6 +4,7 @@
 // Only console/web sees the browser.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "console/backend.h"
@@ -19,8 +20,13 @@ struct Request {
   PageRequest kind = PageRequest::None;
   std::string path;  // Watch: the recording, put in the file system
 };
+// Whether a recording the page was given at path can be watched: "" or the
+// reason it cannot. A refused recording is not watched; the page shows the
+// reason, and the program running goes on as it was.
+void setWatchCheck(std::function<std::string(const std::string &path)> check);
 // The request at the page's start (the address), waiting for a recording
-// named by ?replay=URL to arrive.
+// named by ?replay=URL to arrive. A recording to watch is put at watchPath
+// once it is accepted (the page gives it elsewhere first).
 Request firstRequest(const std::string &watchPath);
 Request takeRequest();
 // A parameter of the page's address ("" when it has none).
@@ -30,12 +36,8 @@ Request waitForRequest();
 // Whether requests end the running program (only while one runs).
 void setProgramRunning(bool running);
 
-// The page's storage: mounts it at directory and loads what it kept.
-// False when the browser refuses it (every write then reports a full disk).
-bool openStorage(const std::string &directory);
-// Writes what changed in the file system to the page's storage; false when
-// it is full or refused.
-bool flushStorage();
+// Tells the page which program runs ("" for none), for the controls it shows.
+void showProgram(const std::string &name, bool watching);
 
 // Tells the page where the running program's recording is, for its
 // "save" button.

@@ -18,6 +18,8 @@
 #include "console/window/no_display.h"
 #include "console/window/surface_drawing.h"
 #include "console/window/window_keys.h"
+#include "console/window/window_loss.h"
+#include "console/window/window_real_size.h"
 
 namespace console::window {
 namespace {
@@ -29,6 +31,8 @@ constexpr std::size_t PENDING_LIMIT = 64;
 // How long "no input" stays true without asking SDL again: each look costs
 // a round of reading from the display server.
 constexpr double RECHECK_SECONDS = 0.001;
+// How often a hidden window looks whether it is still there.
+constexpr int HIDDEN_LOOK_MS = 250;
 // Room left on the desktop for the window's frame and the desktop's panels.
 constexpr int DESKTOP_MARGIN = 64;
 
@@ -44,6 +48,15 @@ void setWindowIcon(SDL_Window *window) {
   SDL_FreeSurface(icon);
 }
 
+// The class (X11) and app id (Wayland) that launchers match windows by;
+// SDL reads them when its video starts. Newer SDL names them by one hint.
+void nameForTheDesktop(const std::string &appId) {
+  if (appId.empty()) return;
+  ::setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 1);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 1);
+  SDL_SetHint("SDL_APP_ID", appId.c_str());
+}
+
 // SDL falls back to drivers that show nothing when it finds no display;
 // a window nobody can see is only wanted when asked for by name (tests).
 bool onADisplay() {
@@ -57,9 +70,10 @@ bool onADisplay() {
 
 class WindowBackend final : public Backend {
  public:
-  bool open(const std::string &title, const std::optional<WindowPlace> &place) {
+  bool open(const WindowIdentity &identity, const std::optional<WindowPlace> &place) {
     // Ctrl+C and kill keep their default meaning, as in the terminal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    nameForTheDesktop(identity.appId);
     // The window's own pixels (see surface_drawing.h), not a frame through
     // OpenGL for every blink of the cursor.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -78,16 +92,18 @@ class WindowBackend final : public Backend {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
-    ownTitle = title;
+    ownTitle = identity.title;
     WindowPlace where = place ? *place : defaultPlace();
-    window = SDL_CreateWindow(title.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
+    window = SDL_CreateWindow(ownTitle.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               place ? where.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), where.width,
-                              where.height, SDL_WINDOW_RESIZABLE);
+                              where.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
       std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
+    // Watched before it is shown: from then on anyone can destroy it.
+    watchForLoss(window);
     SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
     windowed = where;
     windowed.fullScreen = false;
@@ -95,7 +111,11 @@ class WindowBackend final : public Backend {
     frameMeasured = false;
     frameLeft = frameTop = 0;
     setWindowIcon(window);
-    if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window);
+    if (where.fullScreen) {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      settleWindowSize(window);
+    }
     SDL_StartTextInput();
     // Without controllers the keyboard is all there is; SDL announces the
     // ones present as if they had just been plugged in.
@@ -118,6 +138,7 @@ class WindowBackend final : public Backend {
     std::size_t keysBefore = pending.size();
     for (;;) {
       redrawIfDue();
+      endIfLost();
       double t = steadySeconds();
       if (!hidden) takeKeys([&](std::vector<std::string> &keys) { controllers.repeat(t, keys); });
       double wait = deadline - programSeconds();
@@ -127,7 +148,8 @@ class WindowBackend final : public Backend {
       SDL_Event event;
       bool got = false;
       if (hidden) {
-        got = SDL_WaitEvent(&event) == 1;
+        // Not for ever: a window destroyed from outside queues no event.
+        got = SDL_WaitEventTimeout(&event, HIDDEN_LOOK_MS) == 1;
         stillSeconds += steadySeconds() - t;
       } else {
         wait = std::min(wait, picture.nextChange(t) - t);
@@ -148,6 +170,7 @@ class WindowBackend final : public Backend {
   void fetchKeys(std::deque<std::string> &queue) override {
     // A key arriving since the last empty look wakes the next rest at once.
     if (steadySeconds() - quietSince >= RECHECK_SECONDS) drainEvents();
+    endIfLost();
     if (!hidden)
       takeKeys([this](std::vector<std::string> &keys) { controllers.repeat(steadySeconds(), keys); });
     for (std::string &key : pending) queue.push_back(std::move(key));
@@ -206,6 +229,7 @@ class WindowBackend final : public Backend {
     if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     controllersStarted = false;
     SDL_DestroyWindow(window);
+    windowDestroyed();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window = nullptr;
     drawing.forget();
@@ -244,6 +268,7 @@ class WindowBackend final : public Backend {
         return;
       }
       case SDL_WINDOWEVENT:
+        takeKeys([&](std::vector<std::string> &keys) { controllers.handle(event, steadySeconds(), keys); });
         windowEvent(event.window.event);
         return;
       default:
@@ -288,6 +313,12 @@ class WindowBackend final : public Backend {
       default:
         return;
     }
+  }
+
+  // X's errors about a window destroyed from outside come from whatever
+  // call met it first; the program ends at its next look.
+  void endIfLost() {
+    if (windowLost()) endByClosing();
   }
 
   [[noreturn]] void endByClosing() {
@@ -337,6 +368,7 @@ class WindowBackend final : public Backend {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // A window that opened in full screen has had no size of its own yet.
     if (full) SDL_SetWindowSize(window, windowed.width, windowed.height);
+    settleWindowSize(window);
     mustRedraw = true;
   }
 
@@ -378,8 +410,8 @@ WindowBackend &instance() {
 
 }  // namespace
 
-bool openWindow(const std::string &title, const std::optional<WindowPlace> &place) {
-  return instance().open(title, place);
+bool openWindow(const WindowIdentity &identity, const std::optional<WindowPlace> &place) {
+  return instance().open(identity, place);
 }
 
 Backend &windowBackend() { return instance(); }

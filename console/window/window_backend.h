@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/window/window_identity.h"
 #include "console/window/window_place.h"
 
 struct SDL_Window;
@@ -17,7 +18,7 @@ namespace console::window {
 // Starts SDL's video and opens the window, at the place given or at the
 // largest whole scale that fits the desktop. False, with the reason on
 // stderr, when no window can be had.
-bool openWindow(const std::string &title, const std::optional<WindowPlace> &place);
+bool openWindow(const WindowIdentity &identity, const std::optional<WindowPlace> &place);
 
 // The backend; openWindow() first. Its shutdown() closes the window.
 Backend &windowBackend();

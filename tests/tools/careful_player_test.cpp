@@ -64,12 +64,16 @@ TEST(CarefulPlayer, SameSeedPlaysTheSameGame) {
                                         "║                          ║║1 3║",  //
                                         "║ #   ■     2      ■    ■  ║╚═══╝",  //
                                         "╚══════════════════════════╝"});
-  PlaytestResult first = playCarefully(file, 5);
-  PlaytestResult again = playCarefully(file, 5);
+  PlaytestResult first = playCarefully(file, 1);
+  PlaytestResult again = playCarefully(file, 1);
   ASSERT_TRUE(first.error.empty()) << first.error;
-  EXPECT_EQ(first.cleared, again.cleared);
+  // Two runs that both fail alike would prove nothing.
+  ASSERT_TRUE(first.cleared) << "caught " << first.caught << ", plans left " << first.plansLeft;
+  EXPECT_TRUE(again.cleared);
   EXPECT_EQ(first.seconds, again.seconds);
   EXPECT_EQ(first.waits, again.waits);
+  EXPECT_EQ(again.row, first.row);
+  EXPECT_EQ(again.col, first.col);
 }
 
 // Two wanderers roam the floor he must cross, drawing at every ladder
