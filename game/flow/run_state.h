@@ -25,6 +25,9 @@ struct RunState {
   bool levelFileOpening = false;
   bool suppressCollectSound = false;
   bool newScorePending = false;
+  // A level was completed and its last plan's points wait for the next
+  // level's first status line; a run that ends there counts them then.
+  bool lastPlanPending = false;
   // The level as loaded, for the reveal and a repeat.
   std::string rows[LEVEL_ROWS + 1];  // index 1-22, shown from column 2
   std::string title;
