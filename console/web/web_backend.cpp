@@ -30,6 +30,8 @@ EM_JS(void, twfPageToneStop, (double ramp), { Module.twf.toneStop(ramp); });
 EM_JS(void, twfPageResting, (), { Module.twf.resting(); });
 EM_JS(void, twfPageShowReport, (const char *text), { Module.twf.showReport(UTF8ToString(text)); });
 EM_JS(void, twfPageShowStatus, (const char *text), { Module.twf.showStatus(UTF8ToString(text)); });
+EM_JS(void, twfPageCursor, (int row, int col, int rgb, double phaseMs, double cycleMs),
+      { Module.twf.cursor(row, col, rgb, phaseMs, cycleMs); });
 EM_JS(void, twfPageShowProgram, (const char *name, int watching),
       { Module.twf.showProgram(UTF8ToString(name), watching ? true : false); });
 EM_JS(void, twfPageOfferRecording, (const char *path, const char *program),
@@ -72,7 +74,7 @@ class WebBackend final : public Backend {
       standStillWhileHidden();
       if (hidden) continue;
       double t = steadySeconds();
-      wait = std::min(wait, picture.nextChange(t) - t);
+      wait = std::min(wait, nextChange(t) - t);
       twfPageRest(std::max(1.0, std::ceil(wait * 1000.0)));
       lastYield = steadySeconds();
     }
@@ -125,6 +127,7 @@ class WebBackend final : public Backend {
   void setHidden(bool isHidden) {
     hidden = isHidden;
     mustRedraw = true;
+    cursorSent = Cursor{-2, -2, 0};  // its blinking set in step again
   }
   void request(PageRequest kind, const std::string &path) { asked = Request{kind, path}; }
   Request take() {
@@ -142,7 +145,7 @@ class WebBackend final : public Backend {
     while (!requestPending()) {
       redrawIfDue();
       double t = steadySeconds();
-      double wait = hidden ? -1.0 : picture.nextChange(t) - t;
+      double wait = hidden ? -1.0 : nextChange(t) - t;
       twfPageRest(wait > 0 && std::isfinite(wait) ? std::ceil(wait * 1000.0) : -1.0);
     }
   }
@@ -171,9 +174,32 @@ class WebBackend final : public Backend {
     endForRequest();
   }
 
+  // The canvas never holds the cursor: the page blinks it over the canvas
+  // by itself (a CSS animation costs the page nothing), so a blinking
+  // cursor alone wakes nothing here.
+  double nextChange(double t) const {
+    return picture.shown() ? nextPhaseChange(t, anyBlinking(picture.model()), false) : HUGE_VAL;
+  }
+
+  void showCursor() {
+    const ScreenModel &model = picture.model();
+    Cursor now;
+    if (cursorShown(model)) {
+      now = Cursor{model.cursorRow - 1, model.cursorCol - 1,
+                   model.cells[model.cursorRow - 1][model.cursorCol - 1].fg & 15};
+    }
+    if (now == cursorSent) return;
+    cursorSent = now;
+    double cycle = 2.0 * CURSOR_PHASE_SECONDS;
+    twfPageCursor(now.row, now.col, static_cast<int>(pcColor(now.color)),
+                  std::fmod(steadySeconds(), cycle) * 1000.0, cycle * 1000.0);
+  }
+
   void redrawIfDue() {
     if (!picture.shown() || hidden) return;
     Phases phases = picture.phasesAt(steadySeconds());
+    phases.cursorOn = false;
+    showCursor();
     if (!mustRedraw && !picture.needsPaint(phases)) return;
     draw(phases, mustRedraw);
     picture.paintedIn(phases);
@@ -217,6 +243,13 @@ class WebBackend final : public Backend {
     twfPageDraw(rgba.data(), x0, y0, x1 - x0, y1 - y0);
   }
 
+  struct Cursor {
+    int row = -1;  // 0-based; -1: none shown
+    int col = -1;
+    int color = 0;
+    bool operator==(const Cursor &) const = default;
+  };
+  Cursor cursorSent;
   std::vector<std::uint8_t> pixels;  // the raster in PC colours
   std::vector<std::uint32_t> rgba;   // the same as the canvas takes it
   CellLook shadow[SCREEN_ROWS][SCREEN_COLS];

@@ -140,7 +140,8 @@ class WindowBackend final : public Backend {
       redrawIfDue();
       endIfLost();
       double t = steadySeconds();
-      if (!hidden) takeKeys([&](std::vector<std::string> &keys) { controllers.repeat(t, keys); });
+      double phase = phaseSeconds();
+      if (!hidden) takeKeys([&](std::vector<std::string> &keys) { controllers.repeat(phase, keys); });
       double wait = deadline - programSeconds();
       // A window that cannot be seen holds the program until it is back:
       // its clock stands still and nothing typed meanwhile reaches it.
@@ -152,8 +153,8 @@ class WindowBackend final : public Backend {
         got = SDL_WaitEventTimeout(&event, HIDDEN_LOOK_MS) == 1;
         stillSeconds += steadySeconds() - t;
       } else {
-        wait = std::min(wait, picture.nextChange(t) - t);
-        wait = std::min(wait, controllers.nextRepeat() - t);
+        wait = std::min(wait, picture.nextChange(phase) - phase);
+        wait = std::min(wait, controllers.nextRepeat() - phase);
         int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
         got = SDL_WaitEventTimeout(&event, ms) == 1;
       }
@@ -172,7 +173,7 @@ class WindowBackend final : public Backend {
     if (steadySeconds() - quietSince >= RECHECK_SECONDS) drainEvents();
     endIfLost();
     if (!hidden)
-      takeKeys([this](std::vector<std::string> &keys) { controllers.repeat(steadySeconds(), keys); });
+      takeKeys([this](std::vector<std::string> &keys) { controllers.repeat(phaseSeconds(), keys); });
     for (std::string &key : pending) queue.push_back(std::move(key));
     pending.clear();
   }
@@ -213,6 +214,9 @@ class WindowBackend final : public Backend {
   void setHook(std::function<void()> hook) { restHook = std::move(hook); }
   double programSeconds() const { return steadySeconds() - stillSeconds; }
   void setClock(std::function<double()> clock) { phaseClock = std::move(clock); }
+  // The steady clock that blinking, the cursor and the controllers'
+  // repeats follow.
+  double phaseSeconds() const { return phaseClock ? phaseClock() : steadySeconds(); }
 
  private:
   WindowPlace defaultPlace() const {
@@ -268,13 +272,13 @@ class WindowBackend final : public Backend {
         return;
       }
       case SDL_WINDOWEVENT:
-        takeKeys([&](std::vector<std::string> &keys) { controllers.handle(event, steadySeconds(), keys); });
+        takeKeys([&](std::vector<std::string> &keys) { controllers.handle(event, phaseSeconds(), keys); });
         windowEvent(event.window.event);
         return;
       default:
         // Controllers come and go while hidden too; their keys count only when shown.
         takeKeys([&](std::vector<std::string> &keys) {
-          controllers.handle(event, steadySeconds(), keys);
+          controllers.handle(event, phaseSeconds(), keys);
           if (hidden) keys.clear();
         });
         return;
@@ -374,7 +378,7 @@ class WindowBackend final : public Backend {
 
   void redrawIfDue() {
     if (!picture.shown() || window == nullptr || hidden) return;
-    Phases phases = picture.phasesAt(phaseClock ? phaseClock() : steadySeconds());
+    Phases phases = picture.phasesAt(phaseSeconds());
     if (!mustRedraw && !picture.needsPaint(phases)) return;
     drawing.draw(window, picture.model(), phases, mustRedraw);
     picture.paintedIn(phases);

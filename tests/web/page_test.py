@@ -413,6 +413,49 @@ def check_phone_play(page):
     page.load()
 
 
+def check_cursor_blinks(browser, shots):
+    """The menu's underline cursor (row 19, column 22) blinks: in some
+    screenshots scan lines 13 and 14 of its cell are white across the cell,
+    in others the cell is all black; nothing else of the cell is drawn."""
+    box = browser.evaluate('''(() => { const r = document.getElementById('screen').getBoundingClientRect();
+                               return [r.left, r.top, r.width]; })()''')
+    scale = box[2] / 720
+    left, top = round(box[0] + 21 * 9 * scale), round(box[1] + 18 * 16 * scale)
+    seen = set()
+    path = os.path.join(shots, 'twf-cursor.png')
+    for _ in range(12):
+        browser.screenshot(path)
+        with open(path, 'rb') as png:
+            rows = read_png(png.read())[2]
+        lines = [set(rows[top + int((line + 0.5) * scale)][left:left + int(9 * scale)]) for line in range(16)]
+        if any(lines[line] != {BLACK} for line in list(range(13)) + [15]):
+            raise Failure('the cursor\'s cell shows more than its underline: %s' % lines)
+        underline = lines[13] | lines[14]
+        if underline not in ({BLACK}, {0xFFFFFF}):
+            raise Failure('the cursor\'s underline holds the colours %s' % underline)
+        seen.add(0xFFFFFF in underline)
+        if seen == {True, False}:
+            return
+        time.sleep(0.04)
+    raise Failure('the cursor does not blink: it was %s in every screenshot' % ('on' if True in seen else 'off'))
+
+
+def check_idle_cpu(page):
+    """The idle menu, its cursor blinking, costs the page at most 1% of the
+    time (DevTools' TaskDuration over 10 s); a hidden page next to none."""
+    page.load()
+    idle = cpu_share(page.browser, 10)
+    if idle > 0.01:
+        raise Failure('the idle menu costs %.2f%% of the time' % (idle * 100))
+    page.browser.evaluate('%s(true)' % SET_HIDDEN)
+    time.sleep(0.3)
+    hidden = cpu_share(page.browser, 3)
+    page.browser.evaluate('%s(false)' % SET_HIDDEN)
+    if hidden > 0.002:
+        raise Failure('a hidden page costs %.2f%% of the time' % (hidden * 100))
+    return idle, hidden
+
+
 def check_browser_keys_are_the_pages(page):
     """F1, F5, Backspace, Tab and the like are the program's: the browser's
     own use of them is prevented, focus stays; keys the programs do not use
@@ -770,7 +813,6 @@ def cpu_share(browser, seconds):
 
 def figures(page, browser, load_ms):
     print('load to menu: %.0f ms' % load_ms)
-    print('CPU at the idle menu: %.1f%%' % (cpu_share(browser, 10) * 100))
     set_delay(page, '05')
     start_level_one(page)
     page.key('ArrowRight')  # play starts with the first key
@@ -818,6 +860,10 @@ def main():
         if scale != int(scale):
             raise Failure('with room for twice its size the picture is scaled by %s' % scale)
         print('menu stands after %.0f ms; heading strip in VGA colours at scale %d' % (load_ms, scale))
+        check_cursor_blinks(browser, shots)
+        print('the cursor blinks over the screen, on its two scan lines')
+        idle, hidden = check_idle_cpu(page)
+        print('the idle menu costs %.2f%% of the time, a hidden page %.3f%%' % (idle * 100, hidden * 100))
         raw, served = check_served_compressed(url, site)
         print('the site is %.0f KB, %.0f KB as served (gzip)' % (raw / 1000, served / 1000))
         offline_ms = check_installable_and_offline(page)
