@@ -19,8 +19,8 @@ class LiveServices final : public Services {
   void openOutput(const std::string &name) override;
   void writeRecord(const std::string &text) override;
   void closeFile() override;
-  int lockForUpdate(const std::string &name) override;
-  void unlockUpdate(int fd) override;
+  int lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) override;
+  void unlockUpdate(int fd, const std::string &name) override;
   [[noreturn]] void runProgram(const std::string &name) override;
 };
 

@@ -69,6 +69,36 @@ std::string strandLine(const LevelCheck &c) {
          ", where he can no longer reach " + cellList(c.strandLost) + "\n";
 }
 
+std::string gapLine(const LevelCheck &c) {
+  if (c.startGaps.empty()) return "  enemy starts: none leaves a gap\n";
+  std::string line;
+  for (const StartGap &gap : c.startGaps) {
+    line += "  enemy starts: enemy " + std::to_string(gap.enemy) + " starts in a " + gap.tile + " at " +
+            cellText(gap.cell) + ", which has a gap there once it moves off (the file holds \"*\")\n";
+  }
+  return line;
+}
+
+std::string reachLine(const LevelCheck &c) {
+  if (!c.enemiesChecked) return "  enemies' reach: not looked at until there is a route\n";
+  std::string parts;
+  for (const EnemyReach &r : c.enemyReach) {
+    std::string part = "enemy " + std::to_string(r.enemy);
+    if (!r.reaches) {
+      part += " never reaches it";
+    } else if (r.canBeShutAway) {
+      part += " reaches it but can be shut away from it at " + cellText(r.shutAt);
+    } else {
+      part +=
+          r.stoppedAtLimit ? " is taken to reach it (too many states to follow)" : " reaches it all the time";
+    }
+    parts += (parts.empty() ? "" : "; ") + part;
+  }
+  std::string line = "  enemies' reach of the player's way (his route): " + parts + "\n";
+  if (c.noLastingDanger()) line += "  enemies' reach: no enemy stays able to reach the player's way\n";
+  return line;
+}
+
 }  // namespace
 
 std::string describeCheck(const LevelCheck &c) {
@@ -76,7 +106,7 @@ std::string describeCheck(const LevelCheck &c) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", c.seconds);
   return c.file + " \"" + console::utf8FromCp437(c.title) + "\": " + verdict(c) + "\n" + planLine(c) +
-         unreachedLine(c) + enemyLine(c) + strandLine(c) +
+         unreachedLine(c) + enemyLine(c) + strandLine(c) + gapLine(c) + reachLine(c) +
          "  states explored: " + std::to_string(c.statesExplored) + " in " + seconds + " s\n";
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "common/display.h"
 #include "common/glyphs.h"
@@ -11,7 +12,11 @@
 #include "console/console.h"
 #include "console/headless/headless.h"
 #include "game/engine/cells.h"
+#include "game/engine/play_loop.h"
+#include "game/engine/play_policy.h"
 #include "game/engine/play_state.h"
+#include "game/engine/player_moves.h"
+#include "levelcheck/enemy_reach.h"
 #include "levelcheck/state_search.h"
 #include "levelcheck/strand_search.h"
 
@@ -46,6 +51,38 @@ std::string layoutProblem(const PlayLevelFile &level) {
   return "";
 }
 
+// Every cell the player passes on the route, each fall, slide and jump step
+// included, played by the engine on the screen as it is (enemies away).
+std::vector<CellPos> routeCells(const std::vector<RouteStep> &route, CellPos start) {
+  std::vector<CellPos> cells{start};
+  std::string jumpKeys, pendingKey;
+  std::size_t jumpKey = 0;
+  playPolicy = PlayPolicy{};
+  playPolicy.insertPauses = false;
+  playPolicy.lantern = false;
+  playPolicy.tick = [&] {
+    cells.push_back({play.playerRow, play.playerCol});
+    pendingKey.clear();
+    if (play.jumping) pendingKey = routeKey(jumpKey < jumpKeys.size() ? jumpKeys[jumpKey++] : '-');
+  };
+  switches = PlaySwitches{};
+  switches.soundOff = true;
+  console::headless::setKeySource([&] { return std::exchange(pendingKey, std::string()); });
+  play = PlayState{};
+  play.playerRow = start.row;
+  play.playerCol = start.col;
+  play.plansLeft = 1 << 30;  // nothing ends play
+  settlePlayer();
+  for (const RouteStep &step : route) {
+    jumpKeys = step.jumpKeys;
+    jumpKey = 0;
+    playerAction(routeKey(step.key));
+    cells.push_back({play.playerRow, play.playerCol});
+  }
+  console::headless::setKeySource({});
+  return cells;
+}
+
 }  // namespace
 
 void layOutLevel(const PlayLevelFile &level) {
@@ -64,10 +101,29 @@ int LevelCheck::plansReached() const {
   return static_cast<int>(std::count(planReached.begin(), planReached.end(), true));
 }
 
+std::vector<int> LevelCheck::enemiesApart() const {
+  std::vector<int> apart;
+  for (const EnemyReach &r : enemyReach) {
+    if (!r.reaches) apart.push_back(r.enemy);
+  }
+  return apart;
+}
+
+bool LevelCheck::noLastingDanger() const {
+  return enemiesChecked && std::none_of(enemyReach.begin(), enemyReach.end(),
+                                        [](const EnemyReach &r) { return r.reaches && !r.canBeShutAway; });
+}
+
 bool LevelCheck::completable() const {
   return error.empty() && !stoppedAtLimit && allPlansInOneRun &&
          plansReached() == static_cast<int>(plans.size()) && planCountMatches() && touchingEnemies.empty();
 }
+
+namespace {
+// The check of a level read well, from laying it out on.
+LevelCheck checkLaidOut(const PlayLevelFile &level, LevelCheck check, const CheckLimits &limits,
+                        std::chrono::steady_clock::time_point started);
+}  // namespace
 
 LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
   auto started = std::chrono::steady_clock::now();
@@ -86,7 +142,24 @@ LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
   if (console::fileIsOpen()) console::closeFile();
   if (check.error.empty()) check.error = layoutProblem(level);
   if (!check.error.empty()) return check;
+  return checkLaidOut(level, std::move(check), limits, started);
+}
 
+LevelCheck checkLevel(const PlayLevelFile &level, const std::string &name, const CheckLimits &limits) {
+  auto started = std::chrono::steady_clock::now();
+  LevelCheck check;
+  check.file = name;
+  console::headless::reset();
+  display = Display{};
+  check.error = layoutProblem(level);
+  if (!check.error.empty()) return check;
+  return checkLaidOut(level, std::move(check), limits, started);
+}
+
+namespace {
+
+LevelCheck checkLaidOut(const PlayLevelFile &level, LevelCheck check, const CheckLimits &limits,
+                        std::chrono::steady_clock::time_point started) {
   check.title = level.title;
   check.player = {level.playerRow, level.playerCol};
   check.planCountInFile = level.plansLeft;
@@ -98,6 +171,7 @@ LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
   }
 
   layOutLevel(level);
+  check.startGaps = findStartGaps(level);
   for (int row = FIRST_PLAY_ROW; row <= LAST_PLAY_ROW; ++row) {
     for (int col = FIRST_PLAY_COL; col <= LAST_PLAY_COL; ++col) {
       if (cellAt(row, col) == PLAN) check.plans.push_back({row, col});
@@ -109,7 +183,10 @@ LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
   for (int k = 1; k <= 3; ++k) {
     if (level.enemyRow[k] != 0) actorCells.push_back({level.enemyRow[k], level.enemyCol[k]});
   }
-  for (const CellPos &cell : actorCells) drawCell(cell.row, cell.col, SPACE);
+  auto blankActors = [&actorCells] {
+    for (const CellPos &cell : actorCells) drawCell(cell.row, cell.col, SPACE);
+  };
+  blankActors();
   std::vector<CellPos> collectable;
   std::vector<std::size_t> collectableIndex;
   for (std::size_t i = 0; i < check.plans.size(); ++i) {
@@ -137,11 +214,23 @@ LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
       check.strandAt = strand.at;
       for (std::size_t j : strand.lost) check.strandLost.push_back(collectable[j]);
     }
+    if (found.mapped && found.allInOneRun) {
+      // The route and the enemies each begin on the level as play does.
+      layOutLevel(level);
+      blankActors();
+      std::vector<CellPos> way = routeCells(check.route, check.player);
+      layOutLevel(level);
+      blankActors();
+      check.enemyReach = findEnemyReach(level, way);
+      check.enemiesChecked = true;
+    }
   } catch (const std::runtime_error &e) {
     check.error = e.what();
   }
   check.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return check;
 }
+
+}  // namespace
 
 }  // namespace twf

@@ -33,6 +33,27 @@ struct RouteStep {
 // The key string of a route step's letter; empty for "-".
 const std::string &routeKey(char letter);
 
+// The tile an enemy's start cell lies in, judged from its neighbours: what
+// the player will miss there once the enemy has moved off.
+struct StartGap {
+  int enemy = 0;
+  CellPos cell;
+  std::string tile;  // "rope", "ladder", "vine" or "wall"
+};
+
+// What one enemy's own moves can reach of the player's way.
+struct EnemyReach {
+  int enemy = 0;
+  // Some cell it can come to is on the player's way, or directly above or
+  // below a cell of it (where the contact test catches him).
+  bool reaches = false;
+  // It can come to a place from which it never reaches the way again: the
+  // first such place found.
+  bool canBeShutAway = false;
+  CellPos shutAt;
+  bool stoppedAtLimit = false;  // too many states: treated as reaching
+};
+
 struct LevelCheck {
   std::string file;
   std::string error;  // why the file could not be checked; empty when it was
@@ -56,6 +77,11 @@ struct LevelCheck {
   std::vector<RouteStep> strandRoute;
   CellPos strandFrom, strandAt;
   std::vector<CellPos> strandLost;
+  // The enemies: start cells that leave a gap, and what each can reach of
+  // the player's way, the cells his route passes (once there is a route).
+  std::vector<StartGap> startGaps;
+  bool enemiesChecked = false;
+  std::vector<EnemyReach> enemyReach;
 
   int plansReached() const;
   bool planCountMatches() const { return planCountInFile == static_cast<int>(plans.size()); }
@@ -64,6 +90,11 @@ struct LevelCheck {
   bool stranded() const { return strandingPlaces > 0; }
   // Completable, and no slip on the way can strand the player.
   bool strandFree() const { return completable() && strandingsChecked && !stranded(); }
+  // Enemies that never come near the player's way: numbers, in order.
+  std::vector<int> enemiesApart() const;
+  // No enemy stays able to reach the player's way for the whole level: each
+  // one never reaches it or can be shut away from it.
+  bool noLastingDanger() const;
 };
 
 struct CheckLimits {
@@ -75,6 +106,9 @@ struct CheckLimits {
 void layOutLevel(const PlayLevelFile &level);
 
 LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits = {});
+// The same for a level in memory as its file would be read (the editor's),
+// named name in the report.
+LevelCheck checkLevel(const PlayLevelFile &level, const std::string &name, const CheckLimits &limits = {});
 
 // The report twfcheck prints for one file, ending with a newline: one line
 // when the file could not be checked.

@@ -160,15 +160,6 @@ Event make(Kind kind) {
   return e;
 }
 
-long long keyCode(const std::string &key) {
-  if (isExtendedKey(key)) return 256 + static_cast<unsigned char>(key[1]);
-  return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-}
-
-std::string keyOfCode(long long code) {
-  return code >= 256 ? extendedKey(static_cast<int>(code - 256)) : std::string(1, static_cast<char>(code));
-}
-
 void resetState() {
   JournalState &s = js();
   if (s.file != nullptr) std::fclose(s.file);
@@ -433,6 +424,7 @@ void stop() {
 }
 
 bool recording() { return js().mode == Mode::Record; }
+long long recordingLimitBytes() { return MAX_RECORDING_BYTES; }
 const std::string &recordingProblem() { return js().problem; }
 bool replaying() { return js().mode == Mode::Replay; }
 void setObserver(std::function<void(bool)> observer) { js().observer = std::move(observer); }
@@ -470,7 +462,7 @@ std::string Layer::pollKey() {
       return key;
     }
     Event e = make(Kind::Key);
-    e.number = keyCode(key);
+    e.number = codeOfKey(key);
     long long ms = std::llround(sinceOrigin(recordedNow()) * 1000.0);
     e.ms = std::max(0LL, ms - s.keyMs);
     s.keyMs += e.ms;
@@ -715,25 +707,27 @@ void Layer::runProgram(const std::string &name) {
   throw ProgramEnded{0, ""};
 }
 
-int Layer::lockForUpdate(const std::string &name) {
+int Layer::lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) {
   atJournalEnd();
   JournalState &s = js();
-  // A replay takes no lock: it writes only to its scratch copy.
+  // A replay takes no lock: it writes only to its scratch copy. The wait
+  // for one leaves nothing in a recording (file_lock.cpp), so that a
+  // replay that does not wait stays in step.
   if (s.mode == Mode::Replay) return -1;
   int fd;
   {
     Pass pass;
-    fd = below().lockForUpdate(name);
+    fd = below().lockForUpdate(name, showWaiting);
   }
   if (fd >= 0) ++s.heldLocks;
   return fd;
 }
 
-void Layer::unlockUpdate(int fd) {
+void Layer::unlockUpdate(int fd, const std::string &name) {
   JournalState &s = js();
   {
     Pass pass;
-    below().unlockUpdate(fd);
+    below().unlockUpdate(fd, name);
   }
   if (fd < 0 || s.heldLocks == 0) return;
   if (--s.heldLocks == 0) flushRecording();

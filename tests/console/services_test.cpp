@@ -47,11 +47,11 @@ class NotingServices final : public console::Services {
   void openOutput(const std::string &) override { note("openOutput"); }
   void writeRecord(const std::string &) override { note("writeRecord"); }
   void closeFile() override { note("closeFile"); }
-  int lockForUpdate(const std::string &) override {
+  int lockForUpdate(const std::string &, const std::function<void()> &) override {
     note("lockForUpdate");
     return -1;
   }
-  void unlockUpdate(int) override { note("unlockUpdate"); }
+  void unlockUpdate(int, const std::string &) override { note("unlockUpdate"); }
   [[noreturn]] void runProgram(const std::string &) override {
     note("runProgram");
     throw console::ProgramEnded{0, "noted"};

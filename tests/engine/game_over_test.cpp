@@ -9,14 +9,18 @@
 
 #include "common/display.h"
 #include "common/glyphs.h"
+#include "common/level_file.h"
+#include "common/settings.h"
 #include "console/console.h"
 #include "console/headless/headless.h"
 #include "game/engine/cells.h"
 #include "game/engine/play_state.h"
 #include "game/flow/high_score_table.h"
+#include "game/flow/level_loading.h"
 #include "game/flow/run_state.h"
 #include "game/flow/screens.h"
 #include "tests/support/play_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace twf {
 namespace {
@@ -27,11 +31,13 @@ using test::drawLevel;
 using test::levelData;
 using test::resetEngine;
 using test::rowText;
+using test::TempDir;
 
 void resetFlow() {
   resetEngine();
   runState = RunState{};
   highScores = HighScoreTable{};
+  settings.pathPrefix.clear();
 }
 
 Screen gameOverLeavesFor() {
@@ -98,18 +104,12 @@ TEST(GameOver, FallingTonesThenTwoSeconds) {
 
 // The level as loadLevel leaves it, then played on: plans taken, actors
 // moved, the engine's lasting state changed.
-void loadedAndPlayedOn() {
-  LevelData level =
-      levelData({"            ", " #  ■  ■  1 ", "════════════", "  2      3  ", "════════════"});
-  for (int i = 1; i <= LEVEL_ROWS; ++i) runState.rows[i] = level.rows[i].substr(1);
-  LevelStart &start = runState.levelStart;
-  start.playerRow = level.playerRow;
-  start.playerCol = level.playerCol;
-  for (int k = 1; k <= 3; ++k) {
-    start.enemyRow[k] = level.enemyRow[k];
-    start.enemyCol[k] = level.enemyCol[k];
-  }
-  start.plansLeft = level.planCount;
+void loadedAndPlayedOn(const TempDir &dir) {
+  settings.pathPrefix = dir.path() + "/";
+  runState.levelNumberText = "4";
+  writeLevelFile(dir.file(levelFileName("4")),
+                 levelData({"            ", " #  ■  ■  1 ", "════════════", "  2      3  ", "════════════"}));
+  loadLevel();
   drawLevel({"            ", "        # *  ", "════════════", "     *   *  ", "════════════"});
   play.plansLeft = 0;
   play.underPlayer = ROPE;
@@ -127,7 +127,8 @@ void loadedAndPlayedOn() {
 
 TEST(EndRun, WithRepeatOnTheLevelStartsAgainAsLoaded) {
   resetFlow();
-  loadedAndPlayedOn();
+  TempDir dir;
+  loadedAndPlayedOn(dir);
   switches.repeatLevel = true;
   display.tileColor = 3;  // as the lantern left it in dark mode
   switches.darkMode = true;
@@ -158,7 +159,8 @@ TEST(EndRun, WithRepeatOnTheLevelStartsAgainAsLoaded) {
 
 TEST(EndRun, WithRepeatOffGoesToTheScoreCheck) {
   resetFlow();
-  loadedAndPlayedOn();
+  TempDir dir;
+  loadedAndPlayedOn(dir);
   EXPECT_EQ(endRun(), Screen::EndRunScoreCheck);
   EXPECT_EQ(runState.score, 300);
   EXPECT_EQ(play.plansLeft, 0);

@@ -6,6 +6,7 @@
 #include "common/keys.h"
 #include "console/console.h"
 #include "console/headless/headless.h"
+#include "game/engine/cells.h"
 #include "game/engine/play_state.h"
 #include "tests/support/play_fixture.h"
 
@@ -65,7 +66,29 @@ TEST(Walk, IntoAnEnemyIsCaught) {
   resetEngine();
   drawLevel({"    ", " #* ", "════"});
   EXPECT_THROW(act(KEY_RIGHT), Caught);
+  // Caught before he moves: his glyph is gone and the enemy's still shows.
+  EXPECT_EQ(play.playerCol, 3);
+  EXPECT_EQ(test::rowText(3), "  *");
 }
+
+// Walking into what holds him over a plan: he hangs there, and only Down
+// drops him onto it.
+class HeldOverAPlan : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(HeldOverAPlan, StaysWithoutDown) {
+  std::string holder = GetParam();
+  resetEngine();
+  drawLevel({"     ", " #" + holder + "  ", "══■══", "═════"});
+  act(KEY_RIGHT);
+  EXPECT_EQ(play.playerRow, 3);
+  EXPECT_EQ(play.playerCol, 4);
+  EXPECT_EQ(test::rowText(3), "  #");
+  EXPECT_EQ(test::rowText(4), "══■══");
+  EXPECT_EQ(play.plansLeft, 1);
+  EXPECT_TRUE(playRecord().ticks.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldOverAPlan, ::testing::Values("─", "▌", "▐", "├", "┤"));
 
 TEST(Walk, TakingAPlanLowersTheCountAndBlanksIt) {
   resetEngine();
@@ -150,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ClimbUpCase{"vine: too slippery", ' ', VINE_LEFT, 8, VINE_LEFT, 0, false},
                       ClimbUpCase{"vine under a rung", ROPE, VINE_RIGHT, 8, VINE_RIGHT, 0, false},
                       ClimbUpCase{"up a ladder", ROPE, ROPE, 7, ROPE, 0, false},
-                      ClimbUpCase{"rope under a wall", WALL_V, ROPE, 8, ROPE, 0, false}));
+                      ClimbUpCase{"rope under a wall", WALL_V, ROPE, 8, ROPE, 0, false},
+                      // No climbing from a rail comes first: an enemy overhead does
+                      // not catch him by this move.
+                      ClimbUpCase{"rail under an enemy", ENEMY_GLYPH, RAIL_LEFT, 8, RAIL_LEFT, 0, false}));
 
 TEST(ClimbUpContact, AnEnemyOverheadCatches) {
   resetEngine();
@@ -202,6 +228,8 @@ TEST(ClimbDownContact, AnEnemyBelowCatches) {
   drawLevel({"   ", " # ", " * ", "═══"});
   play.underPlayer = ROPE;
   EXPECT_THROW(act(KEY_DOWN), Caught);
+  // Caught at once: the rope he hung in shows where his glyph was.
+  EXPECT_EQ(cellText(3, 3), "─");
 }
 
 TEST(ClimbDownDrop, FromARopeNothingMovesBeforeTheSettleStep) {

@@ -152,7 +152,7 @@ TEST(CutOffRun, APausedGameComesBackCellForCellAndPlaysOnToTheLevelsEnd) {
     EXPECT_TRUE(again->waitForScreen(MENU_PROMPT, 20.0)) << again->screen().text();
     const std::string high = play.dir.read("high");
     EXPECT_EQ(occurrences(high, "Zed"), 1u) << high;
-    EXPECT_NE(high.find(" 100\r\n"), std::string::npos) << high;
+    EXPECT_NE(high.find(" 150\r\n"), std::string::npos) << high;  // the last plan counted at the end
     again->type("5");
     ASSERT_TRUE(again->waitForScreen("Please confirm")) << again->screen().text();
     again->type("y");

@@ -30,15 +30,11 @@ std::string program(const std::string &name) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-// Level 1: a floor, the player on it, one plan out of reach of nothing,
-// and the three enemies walled in so that nothing moves unless told to.
-std::string quietLevel() { return walledInLevel({40}, "Abuse"); }
-
 struct PlayDir {
   TempDir dir;
   PlayDir() {
     installDataFiles(dir);
-    dir.write("level1.pic", quietLevel());
+    dir.write("level1.pic", quietLevelFile("Abuse"));
   }
 };
 
@@ -197,7 +193,7 @@ TEST(RealPrograms, TheEndOfTheInputEndsTheGame) {
 // program.
 TEST(RealPrograms, HandMadeLevelsNeitherShiftTheScreenNorEndTheGame) {
   PlayDir play;
-  std::string level = quietLevel();
+  std::string level = quietLevelFile("Abuse");
   // From column 13 it would run past column 80 and scroll the screen.
   level.replace(level.rfind("Abuse"), 5, "A title far too long for it" + std::string(40, '.') + "and more");
   play.dir.write("level1.pic", level);

@@ -66,4 +66,6 @@ std::string walledInLevel(const std::vector<int> &planCols, const std::string &t
   return file + title + "\r\n";
 }
 
+std::string quietLevelFile(const std::string &title) { return walledInLevel({40}, title); }
+
 }  // namespace twf::test

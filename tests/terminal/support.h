@@ -31,4 +31,9 @@ Finished runCommand(const std::string &command);
 // walled in, so that nothing moves unless told to.
 std::string walledInLevel(const std::vector<int> &planCols, const std::string &title);
 
+// A level file where nothing moves unless told to: a floor, the player on
+// it at row 22, column 10, one plan at column 40, the three enemies walled
+// in at the top right.
+std::string quietLevelFile(const std::string &title);
+
 }  // namespace twf::test

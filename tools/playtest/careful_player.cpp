@@ -30,8 +30,11 @@ struct Cleared {};
 constexpr long ROUTE_SEARCH_STATES = 200000;
 constexpr int WAITS_BEFORE_DODGING = 30;
 // Random draws are made afresh for each pass of the play loop, so that a
-// look ahead sees exactly what the pass will bring.
+// look ahead sees exactly what the pass will bring. A fair look ahead seeds
+// its guesses apart from every pass's own draws.
 constexpr double SEED_STRIDE = 1000003.0;
+constexpr double GUESS_OFFSET = 0.5;
+constexpr double GUESS_STRIDE = 1.0 / 64;
 
 // Everything a pass of the play loop changes: play state, screen and clock.
 struct Snapshot {
@@ -99,8 +102,11 @@ void installPolicy(Player &p) {
 }
 
 // One pass of the play loop: the enemy tick, then the action (none for '-').
-void playPass(Player &p, long pass, const RouteStep &action) {
-  console::seedRandom(p.seed * SEED_STRIDE + static_cast<double>(pass));
+// guess 0 is the pass as it comes; a fair look ahead plays guesses 1 and up.
+void playPass(Player &p, long pass, const RouteStep &action, int guess = 0) {
+  double seed = p.seed * SEED_STRIDE + static_cast<double>(pass);
+  if (guess > 0) seed += GUESS_OFFSET + guess * GUESS_STRIDE;
+  console::seedRandom(seed);
   tickStep();
   if (action.key == '-') return;
   p.jumpKeys = action.jumpKeys;
@@ -113,14 +119,17 @@ void playPass(Player &p, long pass, const RouteStep &action) {
 bool isSafe(Player &p, long pass, const RouteStep &action) {
   Snapshot snap = takeSnapshot();
   bool safe = true;
-  try {
-    playPass(p, pass, action);
-    for (int k = 1; k <= p.options.lookahead; ++k) playPass(p, pass + k, RouteStep{});
-  } catch (const Caught &) {
-    safe = false;
-  } catch (const Cleared &) {
+  int guesses = p.options.fair ? p.options.guesses : 0;
+  for (int guess = p.options.fair ? 1 : 0; guess <= guesses && safe; ++guess) {
+    try {
+      playPass(p, pass, action, guess);
+      for (int k = 1; k <= p.options.lookahead; ++k) playPass(p, pass + k, RouteStep{}, guess);
+    } catch (const Caught &) {
+      safe = false;
+    } catch (const Cleared &) {
+    }
+    restoreSnapshot(snap);
   }
-  restoreSnapshot(snap);
   return safe;
 }
 
@@ -242,6 +251,10 @@ PlaytestResult playCarefully(const std::string &file, int seed, const PlaytestOp
   console::headless::setKeySource({});
   result.row = play.playerRow;
   result.col = play.playerCol;
+  for (int k = 1; k <= ENEMY_COUNT; ++k) {
+    result.enemyRow[k] = play.enemyRow[k];
+    result.enemyCol[k] = play.enemyCol[k];
+  }
   result.plansLeft = play.plansLeft;
   result.seconds = console::headless::now() - started;
   return result;
