@@ -127,6 +127,18 @@ TEST(Jump, TakesPlansAsTheRiseReachesThem) {
   EXPECT_EQ(rowText(6), "  ■");
 }
 
+TEST(Jump, APlanRightAboveIsTakenEvenUnderALowCeiling) {
+  // The jump takes the plan before its first step finds the ceiling; he
+  // falls back into his cell and the plan's cell is empty.
+  resetEngine();
+  jumpLevel({{9, 4, "■"}, {8, 4, "═"}});
+  act(KEY_UP);
+  EXPECT_EQ(playRecord().plansTaken, 1);
+  EXPECT_EQ(play.plansLeft, 0);
+  EXPECT_EQ(rowText(9), "");
+  EXPECT_EQ(rowText(10), "  #");
+}
+
 TEST(JumpSideSteps, HoldingRightCrossesAGap) {
   resetEngine();
   jumpLevel({}, "═══   ══════");  // a gap at columns 5-7
@@ -153,15 +165,43 @@ TEST(JumpSideSteps, WithoutKeysHeFallsIntoTheGapHeMissed) {
 }
 
 TEST(JumpSideSteps, ABlockedSideStopsEveryLaterSideStep) {
-  // A vine beside him at the first key blocks; later Right keys, where the
-  // way would be open, are refused in this jump.
+  // A vine beside him at the first key blocks; later keys toward that side,
+  // where the way would be open, are refused in this jump.
+  for (int dir : {+1, -1}) {
+    resetEngine();
+    jumpLevel({{8, 4 + dir, "▌"}});
+    const std::string &key = dir > 0 ? KEY_RIGHT : KEY_LEFT;
+    console::headless::typeKeys({key, key, key, key});
+    act(KEY_UP);
+    EXPECT_EQ(play.playerCol, 4) << dir;
+    EXPECT_EQ(play.playerRow, 10) << dir;
+    EXPECT_FALSE(play.sideBlocked) << dir;  // cleared at the end of the jump
+  }
+}
+
+TEST(JumpSideSteps, WithoutTypeAheadTheFirstSideStepEmptiesTheQueue) {
   resetEngine();
-  jumpLevel({{8, 5, "▌"}});
-  console::headless::typeKeys({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
+  switches.typeAhead = false;
+  jumpLevel({});
+  console::headless::typeKeys({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
   act(KEY_UP);
-  EXPECT_EQ(play.playerCol, 4);
-  EXPECT_EQ(play.playerRow, 10);
-  EXPECT_FALSE(play.sideBlocked);  // cleared at the end of the jump
+  EXPECT_EQ(rowText(10), "   #");  // one column, not three
+  EXPECT_EQ(console::pollKey(), "");
+}
+
+TEST(JumpSideSteps, OutFromUnderARopeWhileFallingHeCatchesIt) {
+  // A side step on the way down takes him under a rope; a wall end below
+  // stops the fall one row down, low enough to reach up and catch the rope.
+  resetEngine();
+  jumpLevel({{7, 5, "─"}, {9, 5, "║"}, {10, 5, "║"}});
+  console::headless::typeKeys({"x", KEY_RIGHT});  // the first key is read while rising
+  act(KEY_UP);
+  EXPECT_EQ(play.playerRow, 7);
+  EXPECT_EQ(play.playerCol, 5);
+  EXPECT_EQ(play.underPlayer, ROPE);
+  EXPECT_EQ(rowText(7), "   #");
+  EXPECT_EQ(rowText(8), "");
+  EXPECT_EQ(rowText(9), "   ║");
 }
 
 TEST(JumpSideSteps, IntoARopeWhileFallingHangsThere) {
