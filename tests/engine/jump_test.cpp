@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/display.h"
 #include "common/glyphs.h"
 #include "common/keys.h"
 #include "console/console.h"
@@ -264,6 +265,69 @@ TEST(JumpHop, APlanOnTheWallsTopIsTaken) {
   EXPECT_EQ(playRecord().plansTaken, 1);
   EXPECT_EQ(play.playerRow, 7);
   EXPECT_EQ(play.playerCol, 5);
+}
+
+// Up out of a rope or ladder he stepped into on the way up, he lands on
+// top of it: he stands on it, and stepping away leaves nothing behind.
+class JumpOutOfAHold : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(JumpOutOfAHold, LandsOnTopOfIt) {
+  const char *hold = GetParam();
+  resetEngine();
+  jumpLevel({{8, 5, hold}});
+  console::headless::typeKeys({KEY_RIGHT});
+  act(KEY_UP);
+  EXPECT_EQ(play.playerRow, 7);
+  EXPECT_EQ(play.playerCol, 5);
+  EXPECT_EQ(play.underPlayer, ' ');
+  EXPECT_EQ(rowText(7), "   #");
+  EXPECT_EQ(rowText(8), std::string("   ") + hold);
+  act(KEY_LEFT);  // off the top and down to the floor
+  EXPECT_EQ(rowText(7), "");
+  EXPECT_EQ(rowText(8), std::string("   ") + hold);
+  EXPECT_EQ(rowText(10), "  #");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, JumpOutOfAHold, ::testing::Values("─", "├", "┤"));
+
+TEST(JumpHop, AtTheTopOfTheJumpARopeAboveIsOutOfReach) {
+  // Onto a wall's top at the height of two rows: a rope right above him
+  // there is not caught.
+  resetEngine();
+  jumpLevel({{6, 5, "─"}, {8, 5, "║"}, {9, 5, "║"}, {10, 5, "║"}});
+  console::headless::typeKeys({KEY_RIGHT});
+  act(KEY_UP);
+  EXPECT_EQ(play.playerRow, 7);
+  EXPECT_EQ(play.playerCol, 5);
+  EXPECT_EQ(play.underPlayer, ' ');
+  EXPECT_EQ(rowText(6), "   ─");
+  EXPECT_EQ(rowText(7), "   #");
+}
+
+TEST(Jump, LandingOnAFloorHeCatchesNoRopeAbove) {
+  // A side step at the last moment puts a rope right above where he lands
+  // on a floor: landing on "═" settles him at once.
+  resetEngine();
+  jumpLevel({{9, 5, "─"}});
+  console::headless::typeKeys({"x", "x", "x", KEY_RIGHT});
+  act(KEY_UP);
+  EXPECT_EQ(play.playerRow, 10);
+  EXPECT_EQ(play.playerCol, 5);
+  EXPECT_EQ(play.underPlayer, ' ');
+  EXPECT_EQ(rowText(9), "   ─");
+  EXPECT_EQ(rowText(10), "   #");
+}
+
+TEST(Jump, InDarkModeTheEndOfAJumpLightsAroundHim) {
+  resetEngine();
+  switches.darkMode = true;
+  display.tileColor = 0;  // the level drawn invisibly
+  jumpLevel({});
+  act(KEY_UP);
+  ASSERT_EQ(play.playerRow, 10);
+  for (int col : {3, 4, 5}) EXPECT_EQ(console::readCellColor(11, col), 3) << col;
+  EXPECT_EQ(console::readCellColor(11, 6), 0);  // outside the ring
+  EXPECT_EQ(display.tileColor, 3);
 }
 
 TEST(Jump, LandingOnAnEnemyCatches) {
