@@ -2,6 +2,7 @@
 // hops onto walls, and the test-play differences.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "common/display.h"
@@ -290,33 +291,39 @@ TEST_P(JumpOutOfAHold, LandsOnTopOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(Holds, JumpOutOfAHold, ::testing::Values("─", "├", "┤"));
 
-TEST(JumpHop, AtTheTopOfTheJumpARopeAboveIsOutOfReach) {
-  // Onto a wall's top at the height of two rows: a rope right above him
-  // there is not caught.
+// A rope right above where the jump ends is not caught: at the top of the
+// jump (on a wall's top, two rows up), nor when he lands on a floor ("═"
+// settles him at once) after a side step at the last moment.
+struct OutOfReachCase {
+  const char *name;
+  std::vector<Extra> extras;
+  std::vector<std::string> keys;
+  int row;  // where he ends, in column 5, with the rope above him
+};
+
+class JumpRopeOutOfReach : public ::testing::TestWithParam<OutOfReachCase> {};
+
+TEST_P(JumpRopeOutOfReach, IsNotCaught) {
+  const OutOfReachCase &c = GetParam();
   resetEngine();
-  jumpLevel({{6, 5, "─"}, {8, 5, "║"}, {9, 5, "║"}, {10, 5, "║"}});
-  console::headless::typeKeys({KEY_RIGHT});
+  jumpLevel(c.extras);
+  console::headless::typeKeys(c.keys);
   act(KEY_UP);
-  EXPECT_EQ(play.playerRow, 7);
+  EXPECT_EQ(play.playerRow, c.row);
   EXPECT_EQ(play.playerCol, 5);
   EXPECT_EQ(play.underPlayer, ' ');
-  EXPECT_EQ(rowText(6), "   ─");
-  EXPECT_EQ(rowText(7), "   #");
+  EXPECT_EQ(rowText(c.row - 1), "   ─");
+  EXPECT_EQ(rowText(c.row), "   #");
 }
 
-TEST(Jump, LandingOnAFloorHeCatchesNoRopeAbove) {
-  // A side step at the last moment puts a rope right above where he lands
-  // on a floor: landing on "═" settles him at once.
-  resetEngine();
-  jumpLevel({{9, 5, "─"}});
-  console::headless::typeKeys({"x", "x", "x", KEY_RIGHT});
-  act(KEY_UP);
-  EXPECT_EQ(play.playerRow, 10);
-  EXPECT_EQ(play.playerCol, 5);
-  EXPECT_EQ(play.underPlayer, ' ');
-  EXPECT_EQ(rowText(9), "   ─");
-  EXPECT_EQ(rowText(10), "   #");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JumpRopeOutOfReach,
+    ::testing::Values(OutOfReachCase{"AtTheTopOnAWall",
+                                     {{6, 5, "─"}, {8, 5, "║"}, {9, 5, "║"}, {10, 5, "║"}},
+                                     {KEY_RIGHT},
+                                     7},
+                      OutOfReachCase{"LandingOnAFloor", {{9, 5, "─"}}, {"x", "x", "x", KEY_RIGHT}, 10}),
+    [](const auto &p) { return std::string(p.param.name); });
 
 TEST(Jump, InDarkModeTheEndOfAJumpLightsAroundHim) {
   resetEngine();
