@@ -42,7 +42,8 @@ int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::ve
   useDataPlaces(places);
   bool inWindow = line.has("--window") || console::window::windowRequested();
   DisplayRunner display = [&](const std::function<void()> &run) {
-    return inWindow ? console::window::runInWindow(run, info.name) : console::terminal::runInTerminal(run);
+    return inWindow ? console::window::runInWindow(run, {info.windowTitle, info.appId})
+                    : console::terminal::runInTerminal(run);
   };
   int status = journal != nullptr && journalRequested(line)
                    ? runJournalled(

@@ -2,6 +2,14 @@
 #include "intro/introduction.h"
 
 int main(int argc, char **argv) {
-  twf::ProgramInfo info{"zavadade", "The Tarnwickfell introduction.", "  Esc ends it at once.\n", ""};
+  // No launcher of its own: the window goes with the game's.
+  twf::ProgramInfo info{"zavadade",
+                        "The Tarnwickfell introduction.",
+                        "  Esc ends it at once.\n",
+                        "",
+                        "Tarnwickfell Introduction",
+                        "tarnwickfell",
+                        "",
+                        ""};
   return twf::programMain(argc, argv, info, {}, [](const twf::CommandLine &) { twf::runIntroduction(); });
 }

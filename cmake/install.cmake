@@ -50,7 +50,7 @@ set(TWF_RELEASE_DATE ${twf_year}-${twf_month}-${twf_day})
 set(twf_metainfo ${CMAKE_BINARY_DIR}/packaging/io.github.tarnwickfell.metainfo.xml)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/io.github.tarnwickfell.metainfo.xml.in ${twf_metainfo} @ONLY)
 
-# Manual pages and the changelog as Debian wants them: gzip -9n, no name
+# Manual pages, the changelog and the README as Debian wants them: gzip -9n, no name
 # or time stored, so that the same tree gives the same bytes.
 find_program(TWF_GZIP gzip REQUIRED)
 set(twf_man_pages twfgame twfmake zavadade twfcheck)
@@ -65,13 +65,17 @@ set(twf_changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(OUTPUT ${twf_changelog_gz}
                    COMMAND ${TWF_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${twf_changelog_gz}
                    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
-add_custom_target(twf_gzipped ALL DEPENDS ${twf_gzipped} ${twf_changelog_gz})
+# The README too: Debian compresses documents over 4 KB.
+set(twf_readme_gz ${CMAKE_BINARY_DIR}/packaging/README.md.gz)
+add_custom_command(OUTPUT ${twf_readme_gz} COMMAND ${TWF_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/README.md > ${twf_readme_gz}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
+add_custom_target(twf_gzipped ALL DEPENDS ${twf_gzipped} ${twf_changelog_gz} ${twf_readme_gz})
 
 install(TARGETS twfgame twfmake zavadade twfcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(GLOB twf_shipped_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 install(FILES ${twf_shipped_files} DESTINATION ${TWF_DATA_DESTINATION})
 install(FILES ${twf_gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES README.md ${twf_changelog_gz} packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${twf_readme_gz} ${twf_changelog_gz} packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES packaging/tarnwickfell.desktop packaging/tarnwickfell-editor.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${twf_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

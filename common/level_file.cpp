@@ -1,5 +1,8 @@
 #include "common/level_file.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/display.h"
 #include "common/glyphs.h"
 #include "console/console.h"
@@ -86,6 +89,15 @@ void drawGlyph(int row, int col, char glyph, int color) {
 
 std::string levelFileName(const std::string &numberText) { return "level" + numberText + ".pic"; }
 
+std::string levelNumberInName(const std::string &name) {
+  std::size_t slash = name.find_last_of('/');
+  std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (base.size() < 10 || base.rfind("level", 0) != 0 || base.substr(base.size() - 4) != ".pic") return "";
+  std::string number = base.substr(5, base.size() - 9);
+  bool digits = std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? number : "";
+}
+
 namespace {
 // Read as a field, an unquoted title loses its leading blanks, ends at a
 // comma and is taken as quoted text after a leading double quote.
@@ -93,6 +105,7 @@ bool titleNeedsQuotes(const std::string &title) {
   return !title.empty() && (title.front() == ' ' || title.front() == '\t' || title.front() == '"' ||
                             title.find(',') != std::string::npos);
 }
+
 }  // namespace
 
 bool titleReadsBack(const std::string &title) {
@@ -104,15 +117,26 @@ std::string titleLine(const std::string &title) {
   return titleNeedsQuotes(title) ? '"' + title + '"' : title;
 }
 
-void writeLevelFile(const std::string &name, const LevelData &level) {
-  console::openOutput(name);
-  console::writeRecord(LEVEL_FILE_MARK);
-  for (int i = 1; i <= LEVEL_ROWS; ++i) console::writeRecord(level.rows[i]);
+std::vector<std::string> levelFileLines(const LevelData &level) {
+  std::vector<std::string> lines{LEVEL_FILE_MARK};
+  for (int i = 1; i <= LEVEL_ROWS; ++i) lines.push_back(level.rows[i]);
   const int numbers[] = {level.playerRow,   level.playerCol,   level.enemyRow[1],
                          level.enemyCol[1], level.enemyRow[2], level.enemyCol[2],
                          level.enemyRow[3], level.enemyCol[3], level.planCount};
-  for (int n : numbers) console::writeRecord(console::numberOutput(n));
-  console::writeRecord(titleLine(level.title));
+  for (int n : numbers) lines.push_back(console::numberOutput(n));
+  lines.push_back(titleLine(level.title));
+  return lines;
+}
+
+std::string levelFileText(const LevelData &level) {
+  std::string text;
+  for (const std::string &line : levelFileLines(level)) text += line + "\r\n";
+  return text;
+}
+
+void writeLevelFile(const std::string &name, const LevelData &level) {
+  console::openOutput(name);
+  for (const std::string &line : levelFileLines(level)) console::writeRecord(line);
   console::closeFile();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace twf {
 
@@ -51,6 +52,9 @@ struct LevelData {
 
 // "level" + numberText + ".pic"; the caller puts its path prefix in front.
 std::string levelFileName(const std::string &numberText);
+// The number of a level file name ("level12.pic", perhaps after a path);
+// "" for a name of another form.
+std::string levelNumberInName(const std::string &name);
 
 // The title line the writer writes: NO_TITLE for an empty title, the title
 // in double quotes when a field read would change it unquoted (a comma in
@@ -63,6 +67,9 @@ bool titleReadsBack(const std::string &title);
 
 // Writes the 33 lines; the title as titleLine gives it.
 void writeLevelFile(const std::string &name, const LevelData &level);
+// The same 33 lines, and the bytes of the file they make (CR LF after each).
+std::vector<std::string> levelFileLines(const LevelData &level);
+std::string levelFileText(const LevelData &level);
 
 // A level as the game reads it for play.
 struct PlayLevelFile {

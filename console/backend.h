@@ -49,6 +49,10 @@ class Backend {
   // outside the 80x25 screen: in the window's or the terminal's title, and
   // below the screen where the terminal is larger; "" takes it away.
   virtual void showStatus(const std::string &status) { (void)status; }
+  // From now on the program reads Ctrl+Y and Ctrl+Z as keys (no suspend)
+  // and pointer events as mouse key strings, until shutdown puts the
+  // terminal back.
+  virtual void takeEditingInput() {}
   // Restore the terminal; print what must stay readable.
   virtual void shutdown(const ScreenModel &model, const std::string &report) = 0;
 };

@@ -85,6 +85,25 @@ std::string pollKey();
 void flushKeys();
 void setFunctionKey(int n, const std::string &text);
 
+// The mouse, for the level editor. A pointer event comes as a key string of
+// its own: "\0", MOUSE_MARK, the action, the screen row and column.
+inline constexpr char MOUSE_MARK = '\xff';
+enum class MouseAction : std::uint8_t { Press = 1, Drag, Release, RightPress, WheelUp, WheelDown };
+struct MouseEvent {
+  MouseAction action = MouseAction::Press;
+  int row = 0, col = 0;  // 1-25, 1-80
+};
+std::string mouseKey(MouseAction action, int row, int col);
+// False for a key string that is no pointer event on the screen.
+bool readMouseKey(const std::string &key, MouseEvent &event);
+// The program takes Ctrl+Y, Ctrl+Z and the mouse for itself: the terminal's
+// suspend key stops suspending it while it runs (a SIGTSTP from elsewhere
+// still does), and the backend reports the pointer.
+void takeEditingInput();
+// Whether pollKey hands pointer events over; events that come while it
+// does not are dropped. Off at start.
+void acceptMouse(bool on);
+
 // Sound: tone() takes its duration on the console clock.
 void tone(double frequency, double ticks);
 void beep();
@@ -116,12 +135,18 @@ void setFileRoot(const std::string &directory);
 
 // Keeps other programs from updating a file while this one reads it again
 // and writes it back: an exclusive advisory lock on the file the name
-// stands for, waited for, held while the lock lives (and never past the
+// stands for, waited for (a few seconds at most), held while the lock lives (and never past the
 // program). A file that is not there, or cannot be opened, is not locked;
-// a replay locks nothing.
+// a replay locks nothing. Kept storage with a lock of its own (file_places.h)
+// is locked as well, whether or not the file is there.
 class FileUpdateLock {
  public:
   explicit FileUpdateLock(const std::string &name);
+  // Waits a few seconds of the console's time at most for a lock another
+  // program holds (anyone who may read the file may hold one for ever),
+  // then goes on without it: held() is false. Meanwhile the screen shows
+  // what showWaiting draws; afterwards it is as it was.
+  FileUpdateLock(const std::string &name, const std::function<void()> &showWaiting);
   ~FileUpdateLock();
   FileUpdateLock(const FileUpdateLock &) = delete;
   FileUpdateLock &operator=(const FileUpdateLock &) = delete;
@@ -129,6 +154,7 @@ class FileUpdateLock {
 
  private:
   int fd_ = -1;
+  std::string path_;  // where the name leads, for kept storage's lock
 };
 
 // Program hand-over. Both unwind with ProgramEnded; runProgram raises error

@@ -43,7 +43,14 @@ void fetchMapped(ConsoleState &s) {
         continue;
       }
     }
-    // Like the PC's type-ahead buffer, keys beyond its size are lost.
+    // Like the PC's type-ahead buffer, keys beyond its size are lost. A
+    // drag too fast for the buffer keeps its latest point and its end.
+    MouseEvent event, queued;
+    if (s.keys.size() >= TYPE_AHEAD_LIMIT && readMouseKey(key, event) &&
+        readMouseKey(s.keys.back(), queued) && queued.action == MouseAction::Drag) {
+      s.keys.back() = std::move(key);
+      continue;
+    }
     if (s.keys.size() < TYPE_AHEAD_LIMIT) s.keys.push_back(std::move(key));
   }
 }
@@ -153,6 +160,8 @@ std::string LiveServices::pollKey() {
   ConsoleState &s = state();
   ++s.polls;
   fetchMapped(s);
+  MouseEvent event;
+  while (!s.mouseAccepted && !s.keys.empty() && readMouseKey(s.keys.front(), event)) s.keys.pop_front();
   std::string key;
   if (s.keys.empty()) {
     afterEmptyPoll(s);
@@ -174,6 +183,27 @@ void LiveServices::flushKeys() {
     fetchMapped(s);
   } while (!s.keys.empty());
 }
+
+std::string mouseKey(MouseAction action, int row, int col) {
+  return std::string{'\0', MOUSE_MARK, static_cast<char>(action), static_cast<char>(row),
+                     static_cast<char>(col)};
+}
+
+bool readMouseKey(const std::string &key, MouseEvent &event) {
+  if (key.size() != 5 || key[0] != '\0' || key[1] != MOUSE_MARK) return false;
+  int action = static_cast<unsigned char>(key[2]);
+  int row = static_cast<unsigned char>(key[3]);
+  int col = static_cast<unsigned char>(key[4]);
+  if (action < static_cast<int>(MouseAction::Press) || action > static_cast<int>(MouseAction::WheelDown) ||
+      row < 1 || row > SCREEN_ROWS || col < 1 || col > SCREEN_COLS)
+    return false;
+  event = {static_cast<MouseAction>(action), row, col};
+  return true;
+}
+
+void takeEditingInput() { backend().takeEditingInput(); }
+
+void acceptMouse(bool on) { state().mouseAccepted = on; }
 
 void setFunctionKey(int n, const std::string &text) {
   if (n < 1 || n > 10) raiseError(ERR_ILLEGAL_FUNCTION_CALL, "function key " + std::to_string(n));

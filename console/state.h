@@ -30,6 +30,7 @@ struct ConsoleState {
   ScreenModel screen;
   std::deque<std::string> keys;
   std::string functionKeys[11];
+  bool mouseAccepted = false;
   ErrorHandler errorHandler;
   bool insideHandler = false;
   std::string report;

@@ -74,6 +74,8 @@ std::string waitKeyOnGrid() {
   const std::string under(1, levelCharAt(row, col));
   const int underColor = foregroundOf(console::readCellColor(row, col));
   std::string key;
+  // The mouse answers here only, never inside a command's dialog.
+  console::acceptMouse(true);
   for (;;) {
     writeAt(row, col, display.textColor, 0, std::string(1, FULL_BLOCK));
     key = pollUpTo(BLINK_POLLS);
@@ -82,6 +84,7 @@ std::string waitKeyOnGrid() {
     key = pollUpTo(BLINK_POLLS);
     if (!key.empty()) break;
   }
+  console::acceptMouse(false);
   writeAt(row, col, underColor, 0, under);
   console::setCursor(row, col);
   lastKey = key;

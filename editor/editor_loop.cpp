@@ -3,9 +3,11 @@
 #include "common/display.h"
 #include "common/error_messages.h"
 #include "console/console.h"
-#include "editor/drawing_keys.h"
+#include "editor/edit_history.h"
+#include "editor/editing_keys.h"
 #include "editor/editing_screen.h"
 #include "editor/file_commands.h"
+#include "editor/level_proof.h"
 #include "editor/state/editor_state.h"
 
 namespace twf {
@@ -15,11 +17,30 @@ void runEditor() {
   editingLoop();
 }
 
+void runEditorOn(const std::string &levelFile) {
+  startEditor();
+  editor.openedFile = levelFile;
+  try {
+    Reentry reentry = Reentry::Normal;
+    loadLevelFile(levelFile, levelNumberInName(levelFile), reentry);
+    reenterEditing(reentry);
+  } catch (const console::ConsoleError &e) {
+    try {
+      console::handleError(e);  // a file not there yet: the level starts empty
+    } catch (const ResumeEditing &resume) {
+      reenterEditing(resume.reentry);
+    }
+  }
+  editingLoop();
+}
+
 void startEditor() {
   console::hideKeyLine();
   detectDisplay();
   console::showCursor(false);
+  console::takeEditingInput();
   loadErrorMessages();
+  clearHistory();
   resetEditor();
   reenterEditing(Reentry::Full);
 }
@@ -49,7 +70,14 @@ void editingTurn() {
     showPosition();
     console::setColor(display.textColor, 0);
     console::setCursor(editor.editRow, editor.editCol);
-    reenterEditing(dispatchKey(waitKeyOnGrid()));
+    std::string key = waitKeyOnGrid();
+    // The proof shows until the next key, which then acts as usual.
+    while (key == KEY_PROVE) {
+      Reentry reentry = Reentry::None;
+      key = proveLevelCommand(reentry);
+      reenterEditing(reentry);
+    }
+    if (!key.empty()) reenterEditing(takeKey(key));
   } catch (const console::ConsoleError &e) {
     try {
       console::handleError(e);

@@ -119,6 +119,12 @@ bool LevelCheck::completable() const {
          plansReached() == static_cast<int>(plans.size()) && planCountMatches() && touchingEnemies.empty();
 }
 
+namespace {
+// The check of a level read well, from laying it out on.
+LevelCheck checkLaidOut(const PlayLevelFile &level, LevelCheck check, const CheckLimits &limits,
+                        std::chrono::steady_clock::time_point started);
+}  // namespace
+
 LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
   auto started = std::chrono::steady_clock::now();
   LevelCheck check;
@@ -136,7 +142,24 @@ LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
   if (console::fileIsOpen()) console::closeFile();
   if (check.error.empty()) check.error = layoutProblem(level);
   if (!check.error.empty()) return check;
+  return checkLaidOut(level, std::move(check), limits, started);
+}
 
+LevelCheck checkLevel(const PlayLevelFile &level, const std::string &name, const CheckLimits &limits) {
+  auto started = std::chrono::steady_clock::now();
+  LevelCheck check;
+  check.file = name;
+  console::headless::reset();
+  display = Display{};
+  check.error = layoutProblem(level);
+  if (!check.error.empty()) return check;
+  return checkLaidOut(level, std::move(check), limits, started);
+}
+
+namespace {
+
+LevelCheck checkLaidOut(const PlayLevelFile &level, LevelCheck check, const CheckLimits &limits,
+                        std::chrono::steady_clock::time_point started) {
   check.title = level.title;
   check.player = {level.playerRow, level.playerCol};
   check.planCountInFile = level.plansLeft;
@@ -207,5 +230,7 @@ LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
   check.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return check;
 }
+
+}  // namespace
 
 }  // namespace twf

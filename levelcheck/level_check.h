@@ -106,6 +106,9 @@ struct CheckLimits {
 void layOutLevel(const PlayLevelFile &level);
 
 LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits = {});
+// The same for a level in memory as its file would be read (the editor's),
+// named name in the report.
+LevelCheck checkLevel(const PlayLevelFile &level, const std::string &name, const CheckLimits &limits = {});
 
 // The report twfcheck prints for one file, ending with a newline: one line
 // when the file could not be checked.

@@ -16,9 +16,9 @@ struct ShippedFiles {
   std::vector<std::string> only;
 };
 
-std::function<bool()> &storageFlush() {
-  static std::function<bool()> flush;
-  return flush;
+KeptStorage &kept() {
+  static KeptStorage storage;
+  return storage;
 }
 
 ShippedFiles &shipped() {
@@ -54,9 +54,9 @@ std::string fromWorkingDirectory(const std::string &typed) {
   return "./" + typed;
 }
 
-void setStorageFlush(std::function<bool()> flush) { storageFlush() = std::move(flush); }
+void setKeptStorage(KeptStorage storage) { kept() = std::move(storage); }
 
-bool flushStorage() { return !storageFlush() || storageFlush()(); }
+const KeptStorage &keptStorage() { return kept(); }
 
 std::string pathForWriting(const std::string &name) { return under(state().fileRoot, name); }
 

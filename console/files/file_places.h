@@ -24,11 +24,24 @@ std::string fromWorkingDirectory(const std::string &typed);
 std::string pathForReading(const std::string &name);
 std::string pathForWriting(const std::string &name);
 
-// Storage that keeps what was written only when told to (the browser's):
-// called after a written file has replaced the one it names, before the
-// write returns to the program. False when the storage refused it or is
-// full, which the write reports as a full disk. Empty: nothing to do.
-void setStorageFlush(std::function<bool()> flush);
-bool flushStorage();
+// Storage that keeps what was written only when told to, and that other
+// programs write at the same time (the browser's, shared by the page's
+// tabs). Every hook takes the path a file name led to; an empty hook does
+// nothing.
+struct KeptStorage {
+  // After a written file has replaced the one at path, before the write
+  // returns to the program: keeps that one file. False when the storage
+  // refused it or is full, which the write reports as a full disk.
+  std::function<bool(const std::string &path)> keep;
+  // Before the file at path is read: brings in what another program kept
+  // there last.
+  std::function<void(const std::string &path)> refresh;
+  // Around a file's update (read again, then written back): the storage's
+  // own lock on path, waited for, which other programs' updates respect.
+  std::function<void(const std::string &path)> lock;
+  std::function<void(const std::string &path)> unlock;
+};
+void setKeptStorage(KeptStorage storage);
+const KeptStorage &keptStorage();
 
 }  // namespace console

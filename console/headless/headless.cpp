@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/services.h"
 #include "console/state.h"
 
 namespace console::headless {
@@ -99,6 +100,25 @@ void reset(double startSeconds, const std::string &fileRoot) {
   installBackend(&backendInstance());
   resetConsoleState();
   setFileRoot(fileRoot);
+}
+
+void runApart(const std::function<void()> &body) {
+  struct PutBack {
+    ConsoleState console = state();
+    HeadlessState headless = hs();
+    Backend *shownOn = &backend();
+    Services *answeredBy = &services();
+    ~PutBack() {
+      closeFilesQuietly();
+      state() = std::move(console);
+      hs() = std::move(headless);
+      installBackend(shownOn);
+      installServices(answeredBy == &liveServices() ? nullptr : answeredBy);
+    }
+  } putBack;
+  installServices(nullptr);
+  reset();
+  body();
 }
 
 void setClock(double secondsSinceMidnight) { hs().virtualTime = secondsSinceMidnight; }

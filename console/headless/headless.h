@@ -63,6 +63,14 @@ const std::vector<std::string> &statusesShown();
 // result, an uncaught ConsoleError becomes the console's own report.
 RunResult run(const std::function<void()> &body);
 
+// Runs body on a headless console of its own (reset() there first) and then
+// puts the program's console back exactly as it was: screen, keys, clock,
+// random numbers, backend, and a journal in front of the services. What
+// body does meanwhile is seen on no screen and recorded in no journal: a
+// program's own look at something (the editor proving its level) that
+// the console of the run must not notice.
+void runApart(const std::function<void()> &body);
+
 // Screen read-back helpers for tests.
 std::string rowText(int row);                      // code page 437 bytes
 std::string rowUtf8(int row);                      // for messages

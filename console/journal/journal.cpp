@@ -127,15 +127,6 @@ Event make(Kind kind) {
   return e;
 }
 
-long long keyCode(const std::string &key) {
-  if (isExtendedKey(key)) return 256 + static_cast<unsigned char>(key[1]);
-  return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-}
-
-std::string keyOfCode(long long code) {
-  return code >= 256 ? extendedKey(static_cast<int>(code - 256)) : std::string(1, static_cast<char>(code));
-}
-
 void resetState() {
   JournalState &s = js();
   if (s.file != nullptr) std::fclose(s.file);
@@ -378,6 +369,7 @@ void stop() {
 }
 
 bool recording() { return js().mode == Mode::Record; }
+long long recordingLimitBytes() { return MAX_RECORDING_BYTES; }
 const std::string &recordingProblem() { return js().problem; }
 bool replaying() { return js().mode == Mode::Replay; }
 void setObserver(std::function<void(bool)> observer) { js().observer = std::move(observer); }
@@ -413,7 +405,7 @@ std::string Layer::pollKey() {
       return key;
     }
     Event e = make(Kind::Key);
-    e.number = keyCode(key);
+    e.number = codeOfKey(key);
     long long ms = std::llround(sinceOrigin(backend().now()) * 1000.0);
     e.ms = std::max(0LL, ms - s.keyMs);
     s.keyMs += e.ms;
@@ -638,11 +630,13 @@ void Layer::runProgram(const std::string &name) {
   throw ProgramEnded{0, ""};
 }
 
-int Layer::lockForUpdate(const std::string &name) {
-  // A replay takes no lock: it writes only to its scratch copy.
+int Layer::lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) {
+  // A replay takes no lock: it writes only to its scratch copy. The wait
+  // for one leaves nothing in a recording (file_lock.cpp), so that a
+  // replay that does not wait stays in step.
   if (js().mode == Mode::Replay) return -1;
   Pass pass;
-  return below().lockForUpdate(name);
+  return below().lockForUpdate(name, showWaiting);
 }
 
 }  // namespace console::journal

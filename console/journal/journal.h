@@ -29,6 +29,8 @@ bool startReplay(const std::string &path, const std::string &program, const Repl
 // The same from bytes in memory.
 bool startReplayFromText(std::string text, const std::string &program, const ReplayOptions &options,
                          std::string &message);
+// The longest recording a replay reads.
+long long recordingLimitBytes();
 
 // The program ended with exitStatus. Recording: writes the end and closes
 // the file. Replay: checks that the recording ends there too; throws

@@ -2,11 +2,31 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "console/console.h"
+
 namespace console::journal {
+
+std::string keyOfCode(long long code) {
+  if (code >= 0 && code < 256) return std::string(1, static_cast<char>(code));
+  if (code >= 256 && code < 512) return extendedKey(static_cast<int>(code - 256));
+  std::string key = mouseKey(static_cast<MouseAction>(code / MOUSE_CODE_BASE),
+                             static_cast<int>(code / 100 % 100), static_cast<int>(code % 100));
+  MouseEvent event;
+  return code <= MAX_KEY_CODE && readMouseKey(key, event) ? key : "";
+}
+
+long long codeOfKey(const std::string &key) {
+  MouseEvent event;
+  if (readMouseKey(key, event))
+    return MOUSE_CODE_BASE * static_cast<int>(event.action) + 100LL * event.row + event.col;
+  if (isExtendedKey(key)) return 256 + static_cast<unsigned char>(key[1]);
+  return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+}
 bool countable(Kind kind) {
   return kind == Kind::SameClock || kind == Kind::EmptyPoll || kind == Kind::Flush || kind == Kind::Random;
 }
@@ -264,6 +284,8 @@ double Reader::real() {
   char *stop = nullptr;
   double value = std::strtod(digits.c_str(), &stop);
   if (digits.empty() || stop != digits.c_str() + digits.size()) damaged("a malformed number");
+  // No moment of a run, nor a seed, is infinite or no number at all.
+  if (!std::isfinite(value)) damaged("a number that is not finite");
   pos_ = end + 1;
   return value;
 }
@@ -318,8 +340,9 @@ bool Reader::next(Event &e) {
       break;
     case 'k': {
       e.kind = Kind::Key;
-      e.number = number(false, 0, 511);
+      e.number = number(false, 0, MAX_KEY_CODE);
       if (e.number < 0) damaged("a negative key code");
+      if (keyOfCode(e.number).empty()) damaged("a key code that stands for no key");
       expect('@', "after a key");
       e.ms = number(false, 0, MAX_KEY_MS);
       if (e.ms < 0) damaged("a key before the one before it");

@@ -11,8 +11,10 @@
 //                                 2 flushes, 3 random draws (no number: 1)
 //   m1500                         the time went on during long runs: ms
 //                                 since the previous key (no input)
-//   k27@1500#1a2b3c4d             key (byte, or 256 + scan code), ms since
-//                                 the previous key, checksum of the screen
+//   k27@1500#1a2b3c4d             key (byte, or 256 + scan code, or for a
+//                                 pointer event 10000 * action + 100 * row
+//                                 + column), ms since the previous key,
+//                                 checksum of the screen
 //   S43200.0549;  s1;             seed given by the program, seed set from
 //                                 outside it (a test harness)
 //   b64,16=32                     BIOS byte
@@ -38,6 +40,12 @@ inline constexpr long long MAX_BYTES = 16 * 1024 * 1024;
 inline constexpr long long MAX_KEY_MS = 1'000'000'000'000;
 // Longest first line; a longer one is no recording's.
 inline constexpr std::size_t MAX_HEADER_BYTES = 128;
+// Key codes: below 512 a key, from MOUSE_CODE_BASE on a pointer event.
+inline constexpr long long MOUSE_CODE_BASE = 10000;
+inline constexpr long long MAX_KEY_CODE = 7 * MOUSE_CODE_BASE - 1;
+// The key string of a code; "" for a code that stands for none.
+std::string keyOfCode(long long code);
+long long codeOfKey(const std::string &key);
 
 enum class Kind {
   Origin,

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-namespace console::terminal {
+namespace console::palette {
 namespace {
 
 constexpr int CUBE_LEVELS[6] = {0, 95, 135, 175, 215, 255};
@@ -54,4 +54,4 @@ int ansiOfPc(int pc) {
   return ANSI[base] + (pc & 8);
 }
 
-}  // namespace console::terminal
+}  // namespace console::palette

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace console::terminal {
+namespace console::palette {
 
 // The exact VGA colours, in PC order (0 black, 1 blue, ... 6 brown, 7 light
 // grey, 8-15 bright), as 0xRRGGBB.
@@ -29,4 +29,4 @@ int directColor(std::uint32_t rgb);
 // (PC 1 blue is ANSI 4, PC 4 red is ANSI 1, PC 6 brown is ANSI 3 ...).
 int ansiOfPc(int pc);
 
-}  // namespace console::terminal
+}  // namespace console::palette

@@ -8,76 +8,111 @@
 namespace console::raster {
 namespace {
 
-struct IconCell {
+// A glyph and where its cell's top left dot goes in a scene.
+struct Glyph {
   std::uint8_t code;
   int color;
+  int x;
+  int y;
 };
 
-// Two rows of four cells: the player between the ladder's rails, the ladder
-// going on below, a plan beside it on a wall.
-constexpr int SCENE_COLS = 4;
-constexpr int SCENE_ROWS = 2;
-constexpr IconCell SCENE[SCENE_ROWS][SCENE_COLS] = {
-    {{0xC3, 3}, {'#', 15}, {0xB4, 3}, {0xFE, 3}},
-    {{0xC3, 3}, {0xC4, 3}, {0xB4, 3}, {0xCD, 3}},
+// A scene's dots: the glyphs, cut to the rectangle shown.
+struct Scene {
+  std::vector<Glyph> glyphs;
+  int left, top, width, height;
 };
-constexpr int SCENE_WIDTH = SCENE_COLS * FONT_WIDTH;    // 36
-constexpr int SCENE_HEIGHT = SCENE_ROWS * FONT_HEIGHT;  // 32
+
+constexpr int W = FONT_WIDTH;
+constexpr int H = FONT_HEIGHT;
+
+// "├#┤■" over "├─┤═": the player between the rails, the ladder going on
+// below, a plan beside it on a wall; cut to the dots that are drawn.
+const Scene LADDER{{{0xC3, 3, 0, 0},
+                    {'#', 15, W, 0},
+                    {0xB4, 3, 2 * W, 0},
+                    {0xFE, 3, 3 * W, 0},
+                    {0xC3, 3, 0, H},
+                    {0xC4, 3, W, H},
+                    {0xB4, 3, 2 * W, H},
+                    {0xCD, 3, 3 * W, H}},
+                   3,
+                   0,
+                   4 * W - 3,
+                   2 * H};
+// The same, a little closer: the rails run off the picture's edges.
+const Scene LADDER_CLOSE{LADDER.glyphs, 3, 2, 29, 28};
+// The player and a plan, one dot apart.
+const Scene PLAYER_AND_PLAN{{{'#', 15, 0, 0}, {0xFE, 3, 7, 0}}, 0, 3, 13, 9};
+
+struct SizeLook {
+  int size;
+  const Scene *scene;
+  int scale;  // pixels per dot
+};
+
+// Each standard size with the picture that reads best at it.
+const SizeLook LOOKS[] = {
+    {16, &PLAYER_AND_PLAN, 1}, {32, &PLAYER_AND_PLAN, 2}, {48, &LADDER, 1},
+    {64, &LADDER_CLOSE, 2},    {128, &LADDER, 3},         {256, &LADDER, 7},
+};
+
 constexpr std::uint32_t OPAQUE = 0xFF000000u;
+constexpr std::uint32_t CLEAR = 0x00000000u;
+constexpr int BORDER_COLOR = 8;  // dark grey: the tile's edge on a dark desktop
+constexpr int BORDER_FROM = 32;  // smaller tiles have no room for it
 
-std::uint32_t sceneDot(int x, int y) {
-  const IconCell &cell = SCENE[y / FONT_HEIGHT][x / FONT_WIDTH];
-  return fontDot(cell.code, x % FONT_WIDTH, y % FONT_HEIGHT) ? pcColor(cell.color) : 0u;
+// The colour of a scene's dot, or -1 where nothing is drawn.
+int sceneDot(const Scene &scene, int x, int y) {
+  int sx = scene.left + x;
+  int sy = scene.top + y;
+  for (const Glyph &g : scene.glyphs) {
+    if (sx >= g.x && sx < g.x + W && sy >= g.y && sy < g.y + H && fontDot(g.code, sx - g.x, sy - g.y))
+      return g.color;
+  }
+  return -1;
 }
 
-// Crisp whole-number enlargement, centred.
-void drawScaled(int size, int scale, std::vector<std::uint32_t> &pixels) {
-  int left = (size - SCENE_WIDTH * scale) / 2;
-  int top = (size - SCENE_HEIGHT * scale) / 2;
-  for (int y = 0; y < SCENE_HEIGHT * scale; ++y) {
-    for (int x = 0; x < SCENE_WIDTH * scale; ++x) {
-      pixels[static_cast<std::size_t>((top + y) * size + left + x)] = OPAQUE | sceneDot(x / scale, y / scale);
-    }
-  }
+// Whether the pixel's centre lies in the square of this size with corners
+// rounded to the radius, shrunk by inset pixels on every side.
+bool inTile(int size, int radius, int inset, int x, int y) {
+  double r = radius - inset;
+  double cx = x + 0.5 - inset;
+  double cy = y + 0.5 - inset;
+  double side = size - 2.0 * inset;
+  double dx = std::max({0.0, r - cx, cx - (side - r)});
+  double dy = std::max({0.0, r - cy, cy - (side - r)});
+  return dx * dx + dy * dy <= r * r;
 }
 
-// Each pixel the mean of the dots it covers: the scene filling the width.
-void drawAveraged(int size, std::vector<std::uint32_t> &pixels) {
-  double perPixel = static_cast<double>(SCENE_WIDTH) / size;  // dots per pixel
-  int height = std::max(1, static_cast<int>(SCENE_HEIGHT / perPixel + 0.5));
-  int top = (size - height) / 2;
-  constexpr int SAMPLES = 8;  // per pixel and direction
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < size; ++x) {
-      double sum[3] = {0, 0, 0};
-      for (int sy = 0; sy < SAMPLES; ++sy) {
-        for (int sx = 0; sx < SAMPLES; ++sx) {
-          int dx = std::min(SCENE_WIDTH - 1, static_cast<int>((x + (sx + 0.5) / SAMPLES) * perPixel));
-          int dy = std::min(SCENE_HEIGHT - 1, static_cast<int>((y + (sy + 0.5) / SAMPLES) * perPixel));
-          std::uint32_t dot = sceneDot(dx, dy);
-          for (int c = 0; c < 3; ++c) sum[c] += (dot >> (16 - 8 * c)) & 0xFF;
-        }
-      }
-      std::uint32_t rgb = 0;
-      for (int c = 0; c < 3; ++c) {
-        rgb = (rgb << 8) | static_cast<std::uint32_t>(sum[c] / (SAMPLES * SAMPLES) + 0.5);
-      }
-      pixels[static_cast<std::size_t>((top + y) * size + x)] = OPAQUE | rgb;
-    }
-  }
+// The look of the largest standard size not above this one.
+const SizeLook &lookFor(int size) {
+  auto found = std::find_if(std::rbegin(LOOKS), std::rend(LOOKS),
+                            [size](const SizeLook &look) { return look.size <= size; });
+  return found != std::rend(LOOKS) ? *found : LOOKS[0];
 }
 
 }  // namespace
 
 std::vector<std::uint32_t> iconPicture(int size) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), OPAQUE);
-  int scale = size / SCENE_WIDTH;
-  // A whole-number scale when it fills most of the square; small sizes and
-  // ones just above a step are averaged instead.
-  if (scale >= 1 && SCENE_WIDTH * scale * 4 >= size * 3) {
-    drawScaled(size, scale, pixels);
-  } else {
-    drawAveraged(size, pixels);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), CLEAR);
+  const SizeLook &look = lookFor(size);
+  const Scene &scene = *look.scene;
+  int radius = std::max(2, size / 8);
+  int left = (size - scene.width * look.scale) / 2;
+  int top = (size - scene.height * look.scale) / 2;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      if (!inTile(size, radius, 0, x, y)) continue;
+      std::uint32_t &pixel = pixels[static_cast<std::size_t>(y * size + x)];
+      bool edge = size >= BORDER_FROM && !inTile(size, radius, 1, x, y);
+      pixel = OPAQUE | (edge ? pcColor(BORDER_COLOR) : pcColor(0));
+      int px = x - left;
+      int py = y - top;
+      if (edge || px < 0 || py < 0 || px >= scene.width * look.scale || py >= scene.height * look.scale)
+        continue;
+      int color = sceneDot(scene, px / look.scale, py / look.scale);
+      if (color >= 0) pixel = OPAQUE | pcColor(color);
+    }
   }
   return pixels;
 }

@@ -41,7 +41,7 @@ bool cursorShown(const ScreenModel &model) {
          model.cursorCol >= 1 && model.cursorCol <= SCREEN_COLS;
 }
 
-std::uint32_t pcColor(int color) { return terminal::VGA_RGB[color & 15]; }
+std::uint32_t pcColor(int color) { return palette::VGA_RGB[color & 15]; }
 
 CellLook lookOf(const ScreenModel &model, Phases phases, int row, int col) {
   const Cell &cell = model.cells[row][col];
@@ -74,8 +74,8 @@ void rasterize(const ScreenModel &model, Phases phases, std::vector<std::uint8_t
 Placement placeRaster(int outputWidth, int outputHeight) {
   Placement p;
   if (outputWidth <= 0 || outputHeight <= 0) return p;
-  if (outputWidth >= RASTER_WIDTH && outputHeight >= RASTER_HEIGHT) {
-    int scale = std::min(outputWidth / RASTER_WIDTH, outputHeight / RASTER_HEIGHT);
+  int scale = std::min(outputWidth / RASTER_WIDTH, outputHeight / RASTER_HEIGHT);
+  if (scale >= 2) {
     p.width = RASTER_WIDTH * scale;
     p.height = RASTER_HEIGHT * scale;
   } else if (static_cast<long long>(outputWidth) * RASTER_HEIGHT <=

@@ -3,6 +3,7 @@
 
 #include <ncursesw/curses.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -48,7 +49,10 @@ void defineSequence(const char *sequence, int scanCode, int &nextOwnCode) {
   }
 }
 
+bool controlKeysTaken = false;
+
 std::string typedCharacter(wint_t value) {
+  if (controlKeysTaken && (value == 25 || value == 26)) return std::string(1, static_cast<char>(value));
   switch (value) {
     case '\r':
     case '\n':
@@ -99,6 +103,55 @@ void setUpKeys() {
       defineSequence(sequence, scan, nextOwnCode);
   }
   for (auto [sequence, scan] : FALLBACK_SEQUENCES) defineSequence(sequence, scan, nextOwnCode);
+}
+
+void takeControlKeys(bool on) { controlKeysTaken = on; }
+
+MouseReport sgrReport(const std::string &rest) {
+  MouseReport report;
+  int numbers[3] = {0, 0, 0};
+  int n = 0;
+  bool digits = false;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (c >= '0' && c <= '9' && n < 3) {
+      numbers[n] = std::min(numbers[n] * 10 + (c - '0'), 10000);
+      digits = true;
+    } else if (c == ';' && digits && n < 2) {
+      ++n;
+      digits = false;
+    } else if ((c == 'M' || c == 'm') && digits && n == 2 && i + 1 == rest.size()) {
+      report = {true, numbers[0], numbers[1], numbers[2], c == 'm'};
+    } else {
+      break;
+    }
+  }
+  return report;
+}
+
+MouseReport x10Report(int button, int col, int row) {
+  MouseReport report;
+  if (button < 32 || col < 33 || row < 33) return report;
+  button -= 32;
+  report = {true, button, col - 32, row - 32, (button & 3) == 3 && button < 64};
+  return report;
+}
+
+std::string mouseKeyOfReport(const MouseReport &report) {
+  if (!report.valid || report.row < 1 || report.row > SCREEN_ROWS || report.col < 1 ||
+      report.col > SCREEN_COLS)
+    return "";
+  int button = report.button & ~(4 | 8 | 16);  // Shift, Alt and Ctrl held or not
+  const bool motion = (button & 32) != 0;
+  button &= ~32;
+  if (button == 64) return motion ? "" : mouseKey(MouseAction::WheelUp, report.row, report.col);
+  if (button == 65) return motion ? "" : mouseKey(MouseAction::WheelDown, report.row, report.col);
+  if (motion) return button == 0 ? mouseKey(MouseAction::Drag, report.row, report.col) : "";
+  if (report.released)
+    return button == 0 || button == 3 ? mouseKey(MouseAction::Release, report.row, report.col) : "";
+  if (button == 0) return mouseKey(MouseAction::Press, report.row, report.col);
+  if (button == 2) return mouseKey(MouseAction::RightPress, report.row, report.col);
+  return "";
 }
 
 std::string keyString(bool isKeyCode, wint_t value) {

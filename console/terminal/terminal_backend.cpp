@@ -4,6 +4,7 @@
 #include <ncursesw/curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -28,6 +30,11 @@
 
 namespace console::terminal {
 namespace {
+
+using palette::ansiOfPc;
+using palette::directColor;
+using palette::nearestXtermIndex;
+using palette::VGA_RGB;
 
 // Blinking cells alternate between shown and hidden in phases of this length.
 constexpr double BLINK_PHASE_SECONDS = 0.25;
@@ -88,10 +95,21 @@ struct Rendered {
   bool operator==(const Rendered &) const = default;
 };
 
+// Presses, releases and motion while a button is held, in SGR's form or in
+// the older one; curses knows the report's start as the key "kmous" and the
+// rest is decoded here (curses' own decoding takes a press for a motion
+// when reports come in a burst). Off again: every mode that reports.
+const char *const SGR_PREFIX = "\x1b[<";
+const char *const X10_PREFIX = "\x1b[M";
+const std::string MOUSE_SGR_ON = "\x1b[?1002h\x1b[?1006h";
+const std::string MOUSE_X10_ON = "\x1b[?1002h";
+const std::string MOUSE_REPORTS_OFF = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+enum class MouseReports { None, Sgr, X10 };
+
 // What endwin would send, for the signal handler to send instead (padding
 // marks "$<..>" dropped: a modern terminal needs none).
-std::string restoreSequence() {
-  std::string bytes;
+std::string restoreSequence(bool mouseOn) {
+  std::string bytes = mouseOn ? MOUSE_REPORTS_OFF : "";
   for (const char *name : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
     const char *value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char *>(-1)) continue;
@@ -138,6 +156,16 @@ void wrapWords(const std::string &text, int width, std::vector<std::string> &lin
   if (!line.empty()) lines.push_back(line);
 }
 
+// A write of our own past curses; a terminal that is gone takes nothing.
+void writeToTerminal(const std::string &bytes) {
+  std::fflush(stdout);
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 class TerminalBackend final : public Backend {
  public:
   bool open() {
@@ -162,6 +190,7 @@ class TerminalBackend final : public Backend {
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     setUpColors();
+    trimResetSequences();
     setUpKeys();
     watchWindowChanges();
     active = true;
@@ -245,8 +274,45 @@ class TerminalBackend final : public Backend {
     draw();
   }
 
+  // The editor's keys: Ctrl+Z no longer suspends (the terminal's suspend
+  // character is switched off; its modes come back with curses' own at the
+  // end, and on a signal with the ones saved at the start), and the mouse
+  // reports come in as keys.
+  void takeEditingInput() override {
+    if (!active || editingInput) return;
+    editingInput = true;
+    takeControlKeys(true);
+    termios modes{};
+    int fd = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
+    if (::tcgetattr(fd, &modes) == 0) {
+      modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+      ::tcsetattr(fd, TCSANOW, &modes);
+      def_prog_mode();
+    }
+    // The reports are read as the terminal description names them: SGR
+    // ("\x1b[<") where it says so, the older form ("\x1b[M") otherwise, none
+    // where it names no mouse.
+    const char *prefix = tigetstr("kmous");
+    if (prefix != nullptr && prefix != reinterpret_cast<char *>(-1)) {
+      mouseReports = prefix == std::string(SGR_PREFIX)   ? MouseReports::Sgr
+                     : prefix == std::string(X10_PREFIX) ? MouseReports::X10
+                                                         : MouseReports::None;
+    }
+    mouseOn = mouseReports != MouseReports::None;
+    if (mouseOn) writeToTerminal(mouseReports == MouseReports::Sgr ? MOUSE_SGR_ON : MOUSE_X10_ON);
+    updateRestoreSequence();
+  }
+
   void shutdown(const ScreenModel &model, const std::string &report) override {
     if (active && titleSaved) setTitle("");
+    if (active && mouseOn) {
+      writeToTerminal(MOUSE_REPORTS_OFF);
+      mouseOn = false;
+    }
+    if (editingInput) {
+      takeControlKeys(false);
+      editingInput = false;
+    }
     if (active) {
       std::string size = sizeRestoreSequence();
       setRestoreSequence("");
@@ -312,6 +378,24 @@ class TerminalBackend final : public Backend {
         }
       }
     }
+  }
+
+  // Curses ends every update by putting the terminal back to its plain
+  // colours: op, then sgr0. Where sgr0 is the plain SGR 0 behind the
+  // character-set reset "ESC ( B" (which only undoes line-drawing mode, never
+  // used here: every character goes out as UTF-8), that reset goes, and as
+  // SGR 0 resets the colours as well, op goes too: curses sends sgr0 on
+  // every way back to the terminal's own colours. A frame of play costs 11
+  // bytes less.
+  void trimResetSequences() {
+    char *sgr0 = tigetstr("sgr0");
+    char *op = tigetstr("op");
+    if (sgr0 == nullptr || sgr0 == reinterpret_cast<char *>(-1)) return;
+    std::string plain = sgr0;
+    if (plain.rfind("\x1b(B", 0) == 0) plain.erase(0, 3);
+    if (plain != "\x1b[m" && plain != "\x1b[0m") return;
+    std::memcpy(sgr0, plain.c_str(), plain.size() + 1);  // shorter: fits in place
+    if (colors != Colors::None && op != nullptr && op != reinterpret_cast<char *>(-1)) op[0] = '\0';
   }
 
   // With eight colours the bright forms are bold. Pairs run from 1 with
@@ -548,6 +632,11 @@ class TerminalBackend final : public Backend {
         resized();
         continue;
       }
+      if (status == KEY_CODE_YES && value == KEY_MOUSE) {
+        std::string key = readMouseReport();
+        if (!key.empty() && pending.size() < PENDING_LIMIT) pending.push_back(key);
+        continue;
+      }
       std::string key = keyString(status == KEY_CODE_YES, value);
       if (!key.empty() && pending.size() < PENDING_LIMIT) pending.push_back(key);
     }
@@ -558,6 +647,31 @@ class TerminalBackend final : public Backend {
       standStillWhileTooSmall();
     }
     return any;
+  }
+
+  // The rest of a mouse report whose start curses has read; "" for a
+  // report the console has no use for (or none at all).
+  std::string readMouseReport() {
+    MouseReport report;
+    if (mouseReports == MouseReports::X10) {
+      int bytes[3];
+      for (int &b : bytes) {
+        wint_t value = 0;
+        if (get_wch(&value) != OK) return "";
+        b = static_cast<int>(value);
+      }
+      report = x10Report(bytes[0], bytes[1], bytes[2]);
+    } else if (mouseReports == MouseReports::Sgr) {
+      std::string text;
+      for (;;) {
+        wint_t value = 0;
+        if (get_wch(&value) != OK || text.size() > 16) return "";
+        text += static_cast<char>(value);
+        if (value == 'M' || value == 'm') break;
+      }
+      report = sgrReport(text);
+    }
+    return mouseKeyOfReport(report);
   }
 
   static bool tooSmall() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
@@ -628,7 +742,7 @@ class TerminalBackend final : public Backend {
   // What a signal sends to put the terminal back: its modes, the size the
   // run asked for undone, the title the pause changed.
   void updateRestoreSequence() {
-    setRestoreSequence(restoreSequence() + sizeRestoreSequence() + (titleSaved ? "\x1b[23;0t" : ""));
+    setRestoreSequence(restoreSequence(mouseOn) + sizeRestoreSequence() + (titleSaved ? "\x1b[23;0t" : ""));
   }
 
   // Seconds on a steady clock that stops while the program stands still.
@@ -680,6 +794,9 @@ class TerminalBackend final : public Backend {
   double stillSeconds = 0.0;                 // how long the program has stood still
   std::string statusText;                    // shown outside the screen
   bool titleSaved = false;                   // the terminal's own title is on its stack
+  bool editingInput = false;                 // takeEditingInput() has been called
+  bool mouseOn = false;                      // the terminal reports the mouse
+  MouseReports mouseReports = MouseReports::None;
 };
 
 TerminalBackend &instance() {

@@ -1,5 +1,6 @@
 #include "console/window/controller_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -49,6 +50,12 @@ std::string keyStringOfButton(Uint8 button) {
 
 bool ControllerInput::handle(const SDL_Event &event, double seconds, std::vector<std::string> &keys) {
   switch (event.type) {
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // The sticks stay where they are: pushed on, they count again.
+        for (auto &[id, pad] : pads_) pad.held.clear();
+      }
+      return false;
     case SDL_CONTROLLERDEVICEADDED:
       added(event.cdevice.which);
       return true;
@@ -59,14 +66,15 @@ bool ControllerInput::handle(const SDL_Event &event, double seconds, std::vector
       std::string key = keyStringOfButton(event.cbutton.button);
       // A is Up as a jump: one press, one key.
       bool repeats = event.cbutton.button != SDL_CONTROLLER_BUTTON_A && isArrow(key);
-      if (!key.empty()) press(key, repeats, seconds, keys);
+      if (!key.empty()) press(pads_[event.cbutton.which], key, repeats, seconds, keys);
       return true;
     }
     case SDL_CONTROLLERBUTTONUP:
-      if (event.cbutton.button != SDL_CONTROLLER_BUTTON_A) release(keyStringOfButton(event.cbutton.button));
+      if (event.cbutton.button != SDL_CONTROLLER_BUTTON_A)
+        release(pads_[event.cbutton.which], keyStringOfButton(event.cbutton.button));
       return true;
     case SDL_CONTROLLERAXISMOTION:
-      stick(event.caxis.axis, event.caxis.value, seconds, keys);
+      stick(pads_[event.caxis.which], event.caxis.axis, event.caxis.value, seconds, keys);
       return true;
     default:
       return false;
@@ -76,18 +84,25 @@ bool ControllerInput::handle(const SDL_Event &event, double seconds, std::vector
 void ControllerInput::repeat(double seconds, std::vector<std::string> &keys) {
   // One at a time: a program that was busy gets one repeat, not a burst
   // that would carry the player on after the stick is let go.
-  if (held_.empty() || repeatAt_ > seconds) return;
-  keys.push_back(held_);
-  repeatAt_ = seconds + REPEAT_INTERVAL_SECONDS;
+  for (auto &[id, pad] : pads_) {
+    if (pad.held.empty() || pad.repeatAt > seconds) continue;
+    keys.push_back(pad.held);
+    pad.repeatAt = seconds + REPEAT_INTERVAL_SECONDS;
+  }
 }
 
-double ControllerInput::nextRepeat() const { return held_.empty() ? HUGE_VAL : repeatAt_; }
+double ControllerInput::nextRepeat() const {
+  double next = HUGE_VAL;
+  for (const auto &[id, pad] : pads_) {
+    if (!pad.held.empty()) next = std::min(next, pad.repeatAt);
+  }
+  return next;
+}
 
 void ControllerInput::closeAll() {
   for (auto &[id, controller] : open_) SDL_GameControllerClose(controller);
   open_.clear();
-  held_.clear();
-  stickX_ = stickY_ = 0;
+  pads_.clear();
 }
 
 void ControllerInput::added(int deviceIndex) {
@@ -99,42 +114,42 @@ void ControllerInput::added(int deviceIndex) {
 }
 
 void ControllerInput::removed(SDL_JoystickID id) {
+  // What it held is let go with it, and only that.
+  pads_.erase(id);
   auto found = open_.find(id);
   if (found == open_.end()) return;
   SDL_GameControllerClose(found->second);
   open_.erase(found);
-  // Its held direction is let go with it.
-  held_.clear();
-  stickX_ = stickY_ = 0;
 }
 
-void ControllerInput::press(const std::string &key, bool repeats, double seconds,
+void ControllerInput::press(Pad &pad, const std::string &key, bool repeats, double seconds,
                             std::vector<std::string> &keys) {
   keys.push_back(key);
   if (repeats) {
-    held_ = key;
-    repeatAt_ = seconds + REPEAT_DELAY_SECONDS;
+    pad.held = key;
+    pad.repeatAt = seconds + REPEAT_DELAY_SECONDS;
   } else {
-    held_.clear();  // as on a keyboard, another key ends the repeat
+    pad.held.clear();  // as on a keyboard, another key ends the repeat
   }
 }
 
-void ControllerInput::release(const std::string &key) {
-  if (!key.empty() && key == held_) held_.clear();
+void ControllerInput::release(Pad &pad, const std::string &key) {
+  if (!key.empty() && key == pad.held) pad.held.clear();
 }
 
-void ControllerInput::stick(Uint8 axis, Sint16 value, double seconds, std::vector<std::string> &keys) {
+void ControllerInput::stick(Pad &pad, Uint8 axis, Sint16 value, double seconds,
+                            std::vector<std::string> &keys) {
   if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
   bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
-  int &was = horizontal ? stickX_ : stickY_;
+  int &was = horizontal ? pad.stickX : pad.stickY;
   int now = direction(value, was);
   if (now == was) return;
   auto keyOf = [horizontal](int d) {
     return extendedKey(horizontal ? (d < 0 ? LEFT : RIGHT) : (d < 0 ? UP : DOWN));
   };
-  if (was != 0) release(keyOf(was));
+  if (was != 0) release(pad, keyOf(was));
   was = now;
-  if (now != 0) press(keyOf(now), true, seconds, keys);
+  if (now != 0) press(pad, keyOf(now), true, seconds, keys);
 }
 
 }  // namespace console::window

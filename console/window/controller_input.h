@@ -1,7 +1,9 @@
 // Game controllers in the window, through SDL's GameController API: the
 // D-pad and the left stick are the arrows, A (the lower button) Up, B Esc,
 // Start Insert (pause), Back Home. Controllers may come and go while the
-// program runs. A direction held repeats as a held key does.
+// program runs. A direction held repeats as a held key does; each
+// controller's direction and stick are its own, and a window that loses
+// the focus lets go of them all, as a keyboard's repeat stops there.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -27,9 +29,10 @@ inline constexpr int STICK_RELEASED = 8192;
 class ControllerInput {
  public:
   // Takes a controller event (seconds: a steady clock): true when it was one,
-  // with the keys it gives appended.
+  // with the keys it gives appended. The window's losing the focus is
+  // taken too (and false returned): nothing repeats until pressed again.
   bool handle(const SDL_Event &event, double seconds, std::vector<std::string> &keys);
-  // Appends a repeat of the held direction when one is due.
+  // Appends a repeat of each held direction that is due.
   void repeat(double seconds, std::vector<std::string> &keys);
   // When the next repeat is due; HUGE_VAL when nothing is held.
   double nextRepeat() const;
@@ -37,17 +40,23 @@ class ControllerInput {
   void closeAll();
 
  private:
+  // What one controller holds.
+  struct Pad {
+    std::string held;  // the direction that repeats, "" when none
+    double repeatAt = 0.0;
+    int stickX = 0;  // -1, 0 or 1
+    int stickY = 0;
+  };
+
   void added(int deviceIndex);
   void removed(SDL_JoystickID id);
-  void press(const std::string &key, bool repeats, double seconds, std::vector<std::string> &keys);
-  void release(const std::string &key);
-  void stick(Uint8 axis, Sint16 value, double seconds, std::vector<std::string> &keys);
+  static void press(Pad &pad, const std::string &key, bool repeats, double seconds,
+                    std::vector<std::string> &keys);
+  static void release(Pad &pad, const std::string &key);
+  static void stick(Pad &pad, Uint8 axis, Sint16 value, double seconds, std::vector<std::string> &keys);
 
   std::map<SDL_JoystickID, SDL_GameController *> open_;
-  std::string held_;  // the direction that repeats, "" when none
-  double repeatAt_ = 0.0;
-  int stickX_ = 0;  // -1, 0 or 1
-  int stickY_ = 0;
+  std::map<SDL_JoystickID, Pad> pads_;
 };
 
 }  // namespace console::window

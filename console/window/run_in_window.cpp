@@ -16,12 +16,12 @@ bool windowRequested() {
   return value != nullptr && *value != '\0' && std::string(value) != "0";
 }
 
-int runInWindow(const std::function<void()> &body, const std::string &title) {
+int runInWindow(const std::function<void()> &body, const WindowIdentity &identity) {
   // Sound first: when it finds no device it shuts SDL down again, which must
   // not take the window with it.
   audio::openAudio();
   const char *given = std::getenv(WINDOW_VARIABLE);
-  if (!openWindow(title, parsePlace(given != nullptr ? given : ""))) {
+  if (!openWindow(identity, parsePlace(given != nullptr ? given : ""))) {
     audio::closeAudio();
     return 1;
   }

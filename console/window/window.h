@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "console/window/window_identity.h"
+
 namespace console::window {
 
 // The environment variable that asks for the window (any value but "" and
@@ -18,7 +20,7 @@ bool windowRequested();
 
 // Returns the process exit status (or does not return when the body hands
 // over to another program).
-int runInWindow(const std::function<void()> &body, const std::string &title);
+int runInWindow(const std::function<void()> &body, const WindowIdentity &identity);
 
 // Closing the window ends the program as a hang-up ends it in a terminal:
 // by the hang-up signal (status 129 in a shell), or, where hang-ups are

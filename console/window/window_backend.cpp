@@ -12,12 +12,15 @@
 #include "console/host/quiet_stderr.h"
 #include "console/host/wall_clock.h"
 #include "console/raster/icon_picture.h"
+#include "console/raster/pointer_cells.h"
 #include "console/raster/shown_picture.h"
 #include "console/raster/text_raster.h"
 #include "console/window/controller_input.h"
 #include "console/window/no_display.h"
 #include "console/window/surface_drawing.h"
 #include "console/window/window_keys.h"
+#include "console/window/window_loss.h"
+#include "console/window/window_real_size.h"
 
 namespace console::window {
 namespace {
@@ -29,6 +32,8 @@ constexpr std::size_t PENDING_LIMIT = 64;
 // How long "no input" stays true without asking SDL again: each look costs
 // a round of reading from the display server.
 constexpr double RECHECK_SECONDS = 0.001;
+// How often a hidden window looks whether it is still there.
+constexpr int HIDDEN_LOOK_MS = 250;
 // Room left on the desktop for the window's frame and the desktop's panels.
 constexpr int DESKTOP_MARGIN = 64;
 
@@ -44,6 +49,15 @@ void setWindowIcon(SDL_Window *window) {
   SDL_FreeSurface(icon);
 }
 
+// The class (X11) and app id (Wayland) that launchers match windows by;
+// SDL reads them when its video starts. Newer SDL names them by one hint.
+void nameForTheDesktop(const std::string &appId) {
+  if (appId.empty()) return;
+  ::setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 1);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 1);
+  SDL_SetHint("SDL_APP_ID", appId.c_str());
+}
+
 // SDL falls back to drivers that show nothing when it finds no display;
 // a window nobody can see is only wanted when asked for by name (tests).
 bool onADisplay() {
@@ -57,9 +71,10 @@ bool onADisplay() {
 
 class WindowBackend final : public Backend {
  public:
-  bool open(const std::string &title, const std::optional<WindowPlace> &place) {
+  bool open(const WindowIdentity &identity, const std::optional<WindowPlace> &place) {
     // Ctrl+C and kill keep their default meaning, as in the terminal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    nameForTheDesktop(identity.appId);
     // The window's own pixels (see surface_drawing.h), not a frame through
     // OpenGL for every blink of the cursor.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -78,16 +93,18 @@ class WindowBackend final : public Backend {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
-    ownTitle = title;
+    ownTitle = identity.title;
     WindowPlace where = place ? *place : defaultPlace();
-    window = SDL_CreateWindow(title.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
+    window = SDL_CreateWindow(ownTitle.c_str(), place ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               place ? where.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), where.width,
-                              where.height, SDL_WINDOW_RESIZABLE);
+                              where.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
       std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
+    // Watched before it is shown: from then on anyone can destroy it.
+    watchForLoss(window);
     SDL_SetWindowMinimumSize(window, RASTER_WIDTH, RASTER_HEIGHT);
     windowed = where;
     windowed.fullScreen = false;
@@ -95,7 +112,11 @@ class WindowBackend final : public Backend {
     frameMeasured = false;
     frameLeft = frameTop = 0;
     setWindowIcon(window);
-    if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window);
+    if (where.fullScreen) {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      settleWindowSize(window);
+    }
     SDL_StartTextInput();
     // Without controllers the keyboard is all there is; SDL announces the
     // ones present as if they had just been plugged in.
@@ -118,8 +139,10 @@ class WindowBackend final : public Backend {
     std::size_t keysBefore = pending.size();
     for (;;) {
       redrawIfDue();
+      endIfLost();
       double t = steadySeconds();
-      if (!hidden) takeKeys([&](std::vector<std::string> &keys) { controllers.repeat(t, keys); });
+      double phase = phaseSeconds();
+      if (!hidden) takeKeys([&](std::vector<std::string> &keys) { controllers.repeat(phase, keys); });
       double wait = deadline - programSeconds();
       // A window that cannot be seen holds the program until it is back:
       // its clock stands still and nothing typed meanwhile reaches it.
@@ -127,11 +150,12 @@ class WindowBackend final : public Backend {
       SDL_Event event;
       bool got = false;
       if (hidden) {
-        got = SDL_WaitEvent(&event) == 1;
+        // Not for ever: a window destroyed from outside queues no event.
+        got = SDL_WaitEventTimeout(&event, HIDDEN_LOOK_MS) == 1;
         stillSeconds += steadySeconds() - t;
       } else {
-        wait = std::min(wait, picture.nextChange(t) - t);
-        wait = std::min(wait, controllers.nextRepeat() - t);
+        wait = std::min(wait, picture.nextChange(phase) - phase);
+        wait = std::min(wait, controllers.nextRepeat() - phase);
         int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
         got = SDL_WaitEventTimeout(&event, ms) == 1;
       }
@@ -148,8 +172,9 @@ class WindowBackend final : public Backend {
   void fetchKeys(std::deque<std::string> &queue) override {
     // A key arriving since the last empty look wakes the next rest at once.
     if (steadySeconds() - quietSince >= RECHECK_SECONDS) drainEvents();
+    endIfLost();
     if (!hidden)
-      takeKeys([this](std::vector<std::string> &keys) { controllers.repeat(steadySeconds(), keys); });
+      takeKeys([this](std::vector<std::string> &keys) { controllers.repeat(phaseSeconds(), keys); });
     for (std::string &key : pending) queue.push_back(std::move(key));
     pending.clear();
   }
@@ -169,8 +194,12 @@ class WindowBackend final : public Backend {
     SDL_SetWindowTitle(window, text.c_str());
   }
 
+  void takeEditingInput() override { editingInput = true; }
+
   void shutdown(const ScreenModel &, const std::string &report) override {
     close();
+    editingInput = false;
+    pointerCells = raster::PointerCells{};
     if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
     if (closedByUser) std::fprintf(stderr, "The window was closed.\n");
   }
@@ -190,6 +219,9 @@ class WindowBackend final : public Backend {
   void setHook(std::function<void()> hook) { restHook = std::move(hook); }
   double programSeconds() const { return steadySeconds() - stillSeconds; }
   void setClock(std::function<double()> clock) { phaseClock = std::move(clock); }
+  // The steady clock that blinking, the cursor and the controllers'
+  // repeats follow.
+  double phaseSeconds() const { return phaseClock ? phaseClock() : steadySeconds(); }
 
  private:
   WindowPlace defaultPlace() const {
@@ -206,6 +238,7 @@ class WindowBackend final : public Backend {
     if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     controllersStarted = false;
     SDL_DestroyWindow(window);
+    windowDestroyed();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window = nullptr;
     drawing.forget();
@@ -230,10 +263,17 @@ class WindowBackend final : public Backend {
           return;
         }
         lastPress = event.key.keysym;
-        std::string keyString = keyStringOfPress(key, modifiers);
+        std::string keyString = editingInput ? editingKeyOfPress(key, modifiers) : "";
+        if (keyString.empty()) keyString = keyStringOfPress(key, modifiers);
         if (!keyString.empty() && pending.size() < PENDING_LIMIT) pending.push_back(keyString);
         return;
       }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEWHEEL:
+        if (editingInput && !hidden) pointer(event);
+        return;
       case SDL_TEXTINPUT: {
         SDL_Keysym press = lastPress;
         lastPress = SDL_Keysym{};
@@ -244,16 +284,48 @@ class WindowBackend final : public Backend {
         return;
       }
       case SDL_WINDOWEVENT:
+        takeKeys([&](std::vector<std::string> &keys) { controllers.handle(event, phaseSeconds(), keys); });
         windowEvent(event.window.event);
         return;
       default:
         // Controllers come and go while hidden too; their keys count only when shown.
         takeKeys([&](std::vector<std::string> &keys) {
-          controllers.handle(event, steadySeconds(), keys);
+          controllers.handle(event, phaseSeconds(), keys);
           if (hidden) keys.clear();
         });
         return;
     }
+  }
+
+  // The editor's mouse: where the window shows the picture, in the
+  // surface's pixels (a window's points may be fewer on a dense display).
+  void pointer(const SDL_Event &event) {
+    SDL_Surface *surface = SDL_GetWindowSurface(window);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (surface == nullptr || width <= 0 || height <= 0) return;
+    raster::Placement at = raster::placeRaster(surface->w, surface->h);
+    auto px = [&](int x) { return static_cast<int>(static_cast<long long>(x) * surface->w / width); };
+    auto py = [&](int y) { return static_cast<int>(static_cast<long long>(y) * surface->h / height); };
+    auto button = [](Uint8 b) {
+      return b == SDL_BUTTON_LEFT    ? raster::PointerCells::LEFT
+             : b == SDL_BUTTON_RIGHT ? raster::PointerCells::RIGHT
+                                     : 0;
+    };
+    std::string key;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+      key = pointerCells.press(button(event.button.button), at, px(event.button.x), py(event.button.y));
+    } else if (event.type == SDL_MOUSEBUTTONUP) {
+      key = pointerCells.release(button(event.button.button), at, px(event.button.x), py(event.button.y));
+    } else if (event.type == SDL_MOUSEMOTION) {
+      key = pointerCells.motion(at, px(event.motion.x), py(event.motion.y));
+    } else if (event.wheel.y != 0) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      bool up = (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) ? event.wheel.y < 0 : event.wheel.y > 0;
+      key = pointerCells.wheel(up, at, px(x), py(y));
+    }
+    if (!key.empty() && pending.size() < PENDING_LIMIT) pending.push_back(key);
   }
 
   void takeKeys(const std::function<void(std::vector<std::string> &)> &give) {
@@ -288,6 +360,12 @@ class WindowBackend final : public Backend {
       default:
         return;
     }
+  }
+
+  // X's errors about a window destroyed from outside come from whatever
+  // call met it first; the program ends at its next look.
+  void endIfLost() {
+    if (windowLost()) endByClosing();
   }
 
   [[noreturn]] void endByClosing() {
@@ -337,12 +415,13 @@ class WindowBackend final : public Backend {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // A window that opened in full screen has had no size of its own yet.
     if (full) SDL_SetWindowSize(window, windowed.width, windowed.height);
+    settleWindowSize(window);
     mustRedraw = true;
   }
 
   void redrawIfDue() {
     if (!picture.shown() || window == nullptr || hidden) return;
-    Phases phases = picture.phasesAt(phaseClock ? phaseClock() : steadySeconds());
+    Phases phases = picture.phasesAt(phaseSeconds());
     if (!mustRedraw && !picture.needsPaint(phases)) return;
     drawing.draw(window, picture.model(), phases, mustRedraw);
     picture.paintedIn(phases);
@@ -365,6 +444,8 @@ class WindowBackend final : public Backend {
   bool closedByUser = false;
   std::deque<std::string> pending;
   SDL_Keysym lastPress{};     // the key press the next text input comes from
+  bool editingInput = false;  // the editor takes Ctrl+Y, Ctrl+Z and the mouse
+  raster::PointerCells pointerCells;
   double quietSince = -1.0;   // when SDL's queue was last found empty
   double stillSeconds = 0.0;  // how long the program has stood still
   std::function<void()> restHook;
@@ -378,8 +459,8 @@ WindowBackend &instance() {
 
 }  // namespace
 
-bool openWindow(const std::string &title, const std::optional<WindowPlace> &place) {
-  return instance().open(title, place);
+bool openWindow(const WindowIdentity &identity, const std::optional<WindowPlace> &place) {
+  return instance().open(identity, place);
 }
 
 Backend &windowBackend() { return instance(); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/window/window_identity.h"
 #include "console/window/window_place.h"
 
 struct SDL_Window;
@@ -17,7 +18,7 @@ namespace console::window {
 // Starts SDL's video and opens the window, at the place given or at the
 // largest whole scale that fits the desktop. False, with the reason on
 // stderr, when no window can be had.
-bool openWindow(const std::string &title, const std::optional<WindowPlace> &place);
+bool openWindow(const WindowIdentity &identity, const std::optional<WindowPlace> &place);
 
 // The backend; openWindow() first. Its shutdown() closes the window.
 Backend &windowBackend();
@@ -34,7 +35,8 @@ bool windowWasClosed();
 void setRestHook(std::function<void()> hook);
 
 // For tests: the steady clock (seconds) that the blink and cursor phases
-// follow; an empty function restores the real one.
+// and the controllers' repeats follow; an empty function restores the
+// real one.
 void setPhaseClock(std::function<double()> clock);
 
 // For tests: SDL's window, to move it as a window manager does.

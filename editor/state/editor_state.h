@@ -24,7 +24,19 @@ struct EditorState {
   bool modified = false;
   std::string currentLevelText;  // "" = none loaded or saved yet
   std::string pathPrefix;        // the editor's own, in front of level file names
+  // A level file opened by its path (twfmake FILE.pic): saving writes it
+  // back there. "" when levels go by number.
+  std::string openedFile;
   bool checkingExistence = false;
+  // The drawing key that last placed something: what a drag of the mouse
+  // draws ("" until one has).
+  std::string lastPlacingKey;
+  // A drag of the mouse under way: the left button is held since a press
+  // on the playfield; the pointer was last seen at mouseRow, mouseCol.
+  bool mouseHeld = false;
+  bool dragDrew = false;     // the drag has passed its first cell
+  bool dragChanged = false;  // and changed the level: the change to join
+  int mouseRow = 0, mouseCol = 0;
 };
 
 extern EditorState editor;

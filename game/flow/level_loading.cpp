@@ -57,7 +57,9 @@ void showRow(int k, int colour) {
 void loadLevel() {
   PlayLevelFile level;
   try {
-    level = readLevelFileForPlay(settings.pathPrefix + levelFileName(runState.levelNumberText));
+    level = readLevelFileForPlay(!runState.levelFile.empty()
+                                     ? runState.levelFile
+                                     : settings.pathPrefix + levelFileName(runState.levelNumberText));
   } catch (const LevelFileDamaged &damaged) {
     endRunOnDamagedLevel(damaged.what());
   }
@@ -92,6 +94,9 @@ void revealPause() { waitSeconds(REVEAL_PAUSE_SECONDS); }
 void showLevelTitle() {
   console::clearScreen();
   console::showCursor(false);
+  // Only a key typed while the title shows may switch dark mode: one typed
+  // during the last level's "Good Job" walk would otherwise come first.
+  console::flushKeys();
   std::string label = "Level " + runState.levelNumberText;
   int labelCol = centredColumn(label);
   int titleCol = centredColumn(runState.title);

@@ -22,9 +22,10 @@ int main(int argc, char **argv) {
       return 1;
     }
     std::string path = std::string(argv[1]) + "/tarnwickfell-" + std::to_string(size) + ".png";
+    std::string png = twf::icongen::pngOf(console::raster::iconPicture(size), size, size);
     std::ofstream file(path, std::ios::binary);
-    file << twf::icongen::pngOf(console::raster::iconPicture(size), size, size);
-    if (!file.flush()) {
+    file << png;
+    if (png.empty() || !file.flush()) {
       std::fprintf(stderr, "icon_gen: cannot write %s\n", path.c_str());
       return 1;
     }

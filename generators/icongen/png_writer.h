@@ -1,5 +1,4 @@
-// Writes RGBA pictures as PNG files, with no library: the image data goes
-// into stored (uncompressed) deflate blocks, which every PNG reader takes.
+// Writes RGBA pictures as PNG files, compressed (libpng).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +7,8 @@
 
 namespace twf::icongen {
 
-// width x height pixels as 0xAARRGGBB, rows top to bottom; the PNG's bytes.
+// width x height pixels as 0xAARRGGBB, rows top to bottom; the PNG's bytes
+// ("" if libpng fails).
 std::string pngOf(const std::vector<std::uint32_t> &pixels, int width, int height);
 
 }  // namespace twf::icongen

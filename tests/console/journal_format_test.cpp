@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+
 using namespace console::journal;
 
 namespace {
@@ -117,6 +119,22 @@ TEST(JournalFormat, RunsOfOneKindAreCountedAndSplitAtTheLimit) {
   EXPECT_EQ(read[4].count, 1);
 }
 
+// Keys and pointer events go through their codes and back unchanged.
+TEST(JournalFormat, KeyCodesStandForTheirKeys) {
+  using console::MouseAction;
+  const std::pair<std::string, long long> cases[] = {
+      {"a", 97},
+      {console::extendedKey(72), 328},
+      {std::string(1, '\x1a'), 26},
+      {console::mouseKey(MouseAction::Press, 9, 10), 10910},
+      {console::mouseKey(MouseAction::WheelDown, 25, 80), 62580},
+  };
+  for (const auto &[key, code] : cases) {
+    EXPECT_EQ(codeOfKey(key), code);
+    EXPECT_EQ(keyOfCode(code), key);
+  }
+}
+
 TEST(JournalFormat, DamageIsFoundWhereItIsAndCutOffTextsAreToldApart) {
   struct Case {
     std::string body;
@@ -129,12 +147,22 @@ TEST(JournalFormat, DamageIsFoundWhereItIsAndCutOffTextsAreToldApart) {
       {"." + std::to_string(MAX_RUN + 1), 0, false},  // a run too long to replay
       {"k27@5#12zz5678", 0, false},                   // bad checksum
       {"k27@5#1234", 0, true},                        // cut inside the checksum
+      {"k512@5#12345678", 0, false},                  // neither a key nor a pointer event
+      {"k10981@5#12345678", 0, false},                // a pointer event beyond column 80
+      {"k72601@5#12345678", 0, false},                // no such pointer action
       {"I4:high+10:abc", 0, true},                    // cut inside a file
       {"I4:hi", 0, true},                             // cut inside a name
       {"O4:high!0", 0, false},                        // error 0 is no error
       {"O4:high!101", 0, false},                      // not a console error
       {"S12.5", 0, true},                             // seed without its end
       {"Sabc;", 0, false},
+      // Times and seeds are finite: none of these is a moment of a run.
+      {"T-inf;", 0, false},
+      {"Tinf;", 0, false},
+      {"Tnan;", 0, false},
+      {"T1e999;", 0, false},
+      {"t S-infinity;", 2, false},
+      {"s-nan;", 0, false},
       {"b64,16", 0, true},
       {"t.m", 2, true},  // a time mark without its time
       {"m-5", 0, false},

@@ -83,5 +83,45 @@ TEST_F(EditorRecordingTest, ASavedLevelReplaysInStepWithoutWritingIt) {
   EXPECT_NE(saved.find("Top"), std::string::npos);
 }
 
+// Pointer events and undo are inputs like keys: recorded, they come back
+// in the replay and draw the same level.
+TEST_F(EditorRecordingTest, MouseDrawingAndUndoReplayInStep) {
+  using console::MouseAction;
+  const std::vector<std::string> keys = {"=",
+                                         console::mouseKey(MouseAction::Press, 9, 10),
+                                         console::mouseKey(MouseAction::Drag, 9, 12),
+                                         console::mouseKey(MouseAction::Drag, 11, 14),
+                                         console::mouseKey(MouseAction::Release, 11, 15),
+                                         console::mouseKey(MouseAction::RightPress, 9, 11),
+                                         console::mouseKey(MouseAction::WheelUp, 12, 40),
+                                         "\x1a",
+                                         "\x19",
+                                         "\x1a",
+                                         "m",
+                                         "v",
+                                         "x",
+                                         "e",
+                                         "y",
+                                         "2"};
+  std::size_t next = 0;
+  std::string message;
+  ASSERT_TRUE(journal::startRecording(dir.file("mouse.twfr"), "twfmake", "test", message)) << message;
+  {
+    PollAnswerer answerer([&] { return next < keys.size() ? keys[next++] : std::string(); }, [] {});
+    hl::run([] { journal::recordRun([] { runEditor(); }); });
+  }
+  ASSERT_EQ(next, keys.size()) << hl::screenDump();
+  const std::string recording = dir.read("mouse.twfr");
+  for (const char *code : {"k10910@", "k20912@", "k21114@", "k31115@", "k40911@", "k51240@", "k26@", "k25@"})
+    EXPECT_NE(recording.find(code), std::string::npos) << code;
+
+  SetUp();
+  ASSERT_TRUE(journal::startReplayFromText(recording, "twfmake", {}, message)) << message;
+  journal::ReplayOutcome outcome;
+  hl::run([&] { outcome = journal::replayRun([] { runEditor(); }); });
+  EXPECT_TRUE(outcome.inStep) << outcome.message;
+  EXPECT_EQ(outcome.exitStatus, 0);
+}
+
 }  // namespace
 }  // namespace twf::test

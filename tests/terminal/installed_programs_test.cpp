@@ -78,7 +78,7 @@ TEST(InstalledPrograms, StartAnywhereAndKeepThePlayersFiles) {
   ASSERT_TRUE(installed.count("share/tarnwickfell/level1.pic"));
   for (const char *file :
        {"bin/twfmake", "bin/zavadade", "bin/twfcheck", "share/man/man6/twfgame.6.gz",
-        "share/man/man6/twfcheck.6.gz", "share/doc/tarnwickfell/README.md",
+        "share/man/man6/twfcheck.6.gz", "share/doc/tarnwickfell/README.md.gz",
         "share/doc/tarnwickfell/copyright", "share/doc/tarnwickfell/changelog.gz",
         "share/applications/tarnwickfell.desktop", "share/applications/tarnwickfell-editor.desktop",
         "share/metainfo/io.github.tarnwickfell.metainfo.xml",

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace console::terminal;
+using namespace console::palette;
 
 // The closest fixed xterm colours to the VGA palette: brown is the cube's
 // 130, not the theme's yellow; the greys come from the grey ramp.

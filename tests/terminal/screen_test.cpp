@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/backend.h"
 #include "console/console.h"
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/pty_child.h"
@@ -86,8 +87,8 @@ TEST(TerminalScreen, ColoursFollowWhatTheTerminalOffers) {
 
 namespace {
 
-// Terminal descriptions of a test terminal, "twf-256color" and
-// "twf-direct", compiled into dir.
+// Terminal descriptions of test terminals, "twf-256color", "twf-direct" and
+// "twf-nosgr", compiled into dir.
 void installTestTerminals(const TempDir &dir) {
   dir.write("twf.src",
             "twf-256color|256-colour test terminal,\n"
@@ -96,7 +97,9 @@ void installTestTerminals(const TempDir &dir) {
             "\tcolors#16777216, pairs#65536, RGB,\n"
             "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
             "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
-            "\tuse=xterm-256color,\n");
+            "\tuse=xterm-256color,\n"
+            "twf-nosgr|256-colour test terminal that sets each attribute alone,\n"
+            "\tsgr@, use=xterm-256color,\n");
   std::string compile = "tic -x -o '" + dir.path() + "' '" + dir.file("twf.src") + "'";
   ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
 }
@@ -145,6 +148,93 @@ TEST(TerminalScreen, DirectColourTerminalsGetTheExactColours) {
     EXPECT_NE(out.find(c.brown + "Brown"), std::string::npos) << out;
     EXPECT_NE(out.find(c.grey + "Grey"), std::string::npos) << out;
   }
+}
+
+namespace {
+
+const char *const FRAME_TEXTS[] = {"Brown", "Grey", "Yellow"};
+
+// Three frames in colour, each shown until a key comes, then a status line
+// below the screen.
+void drawFramesThenStatus(int fd) {
+  const struct { int row, fg, bg; } frames[] = {{2, 6, 1}, {4, 7, 0}, {6, 14, 4}};
+  for (int i = 0; i < 3; ++i) {
+    console::setCursor(frames[i].row, 1);
+    console::setColor(frames[i].fg, frames[i].bg);
+    console::writeText(FRAME_TEXTS[i]);
+    while (console::pollKey().empty()) {
+    }
+  }
+  console::backend().showStatus("paused");
+  say(fd, "drawn");
+  for (;;) console::pollKey();
+}
+
+// Lets each of drawFramesThenStatus's frames reach the screen in turn.
+void showFrames(PtyChild &child) {
+  for (const char *text : FRAME_TEXTS) {
+    ASSERT_TRUE(child.waitForScreen(text)) << text;
+    child.type("x");
+  }
+}
+
+struct LookCase {
+  const char *term;
+  std::string brown, grey, yellow, status;
+};
+
+}  // namespace
+
+// Each frame's text keeps its own colours, however short the sequences
+// that end a frame, and the status line below the screen is never drawn in
+// the colours the last frame left behind.
+TEST(TerminalScreen, EveryFrameAndTheStatusLineShowTheirOwnColours) {
+  const LookCase cases[] = {
+      {"xterm-256color", "5;130/5;19", "5;248/5;16", "5;227/5;124", "default/default reverse"},
+      // Reverse set alone must not keep the last frame's colours.
+      {"twf-nosgr", "5;130/5;19", "5;248/5;16", "5;227/5;124", "default/default reverse"},
+      {"xterm", "3/4", "7/0", "3/1 bold", "default/default reverse"},
+      // Its SGR 0 comes with a shift-in: the resets stay as they are.
+      {"screen", "3/4", "7/0", "3/1 bold", "default/default reverse"},
+      {"vt100", "default/default reverse", "default/default", "default/default bold reverse",
+       "default/default reverse"},
+  };
+  TempDir terminfo;
+  installTestTerminals(terminfo);
+  for (const LookCase &c : cases) {
+    SCOPED_TRACE(c.term);
+    PtyOptions options;
+    options.term = c.term;
+    options.rows = 26;
+    options.env = {{"TERMINFO", terminfo.path()}};
+    PtyChild child(drawFramesThenStatus, options);
+    showFrames(child);
+    ASSERT_EQ(child.nextReport(), "drawn");
+    ASSERT_TRUE(child.waitForScreen("paused"));
+    const VirtualScreen &screen = child.screen();
+    for (int col = 1; col <= 4; ++col) {
+      EXPECT_EQ(screen.look(2, col), c.brown) << col;
+      EXPECT_EQ(screen.look(4, col), c.grey) << col;
+      EXPECT_EQ(screen.look(6, col), c.yellow) << col;
+      EXPECT_EQ(screen.look(26, col), c.status) << col;
+    }
+  }
+}
+
+// Curses puts the terminal back to its plain colours after every frame; an
+// xterm's SGR 0 does that alone, with neither the colour reset before it
+// nor the character-set reset (a frame of play is 11 bytes shorter).
+TEST(TerminalScreen, AFrameEndsWithTheShortestReset) {
+  PtyChild child(drawFramesThenStatus);
+  showFrames(child);
+  ASSERT_EQ(child.nextReport(), "drawn");
+  ASSERT_TRUE(child.waitForOutput("Yellow"));
+  const std::string &out = child.output();
+  std::size_t firstText = out.find("Brown");
+  ASSERT_NE(firstText, std::string::npos);
+  EXPECT_EQ(out.find("\x1b[39;49m", firstText), std::string::npos) << out.substr(firstText);
+  EXPECT_EQ(out.find("\x1b(B", firstText), std::string::npos) << out.substr(firstText);
+  EXPECT_GE(twf::test::occurrences(out.substr(firstText), "\x1b[m"), 2) << out.substr(firstText);
 }
 
 TEST(TerminalScreen, BlinkingTextIsHiddenAndShownInTurn) {

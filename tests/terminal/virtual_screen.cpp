@@ -49,6 +49,7 @@ std::size_t escapeLength(const std::string &text) {
 
 VirtualScreen::VirtualScreen(int rows, int cols) : rows_(rows), cols_(cols) {
   cells_.assign(static_cast<std::size_t>(rows), Line(static_cast<std::size_t>(cols), " "));
+  looks_.assign(static_cast<std::size_t>(rows), Line(static_cast<std::size_t>(cols), blankLook()));
 }
 
 void VirtualScreen::resize(int rows, int cols) {
@@ -56,6 +57,8 @@ void VirtualScreen::resize(int rows, int cols) {
   cols_ = cols;
   cells_.resize(static_cast<std::size_t>(rows), Line());
   for (Line &line : cells_) line.resize(static_cast<std::size_t>(cols), " ");
+  looks_.resize(static_cast<std::size_t>(rows), Line());
+  for (Line &line : looks_) line.resize(static_cast<std::size_t>(cols), blankLook());
   clip();
 }
 
@@ -117,6 +120,7 @@ void VirtualScreen::put(const std::string &c) {
     lineFeed();
   }
   cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)] = c;
+  looks_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)] = currentLook();
   last_ = c;
   if (col_ == cols_ - 1) {
     wrapPending_ = true;
@@ -132,6 +136,8 @@ void VirtualScreen::lineFeed() {
   }
   cells_.erase(cells_.begin());
   cells_.emplace_back(static_cast<std::size_t>(cols_), " ");
+  looks_.erase(looks_.begin());
+  looks_.emplace_back(static_cast<std::size_t>(cols_), blankLook());
 }
 
 void VirtualScreen::control(char c) {
@@ -162,6 +168,7 @@ void VirtualScreen::csi(const std::string &params, char final) {
       if (mode == 1049 || mode == 47 || mode == 1047) {
         alternate_ = on;
         for (Line &line : cells_) line.assign(static_cast<std::size_t>(cols_), " ");
+        for (Line &line : looks_) line.assign(static_cast<std::size_t>(cols_), blankLook());
       }
       if (mode == 25) cursorVisible_ = on;
     }
@@ -169,9 +176,12 @@ void VirtualScreen::csi(const std::string &params, char final) {
   }
   std::vector<int> args = numbers(params);
   Line &line = cells_[static_cast<std::size_t>(row_)];
+  Line &lineLooks = looks_[static_cast<std::size_t>(row_)];
   auto blank = [&](int row, int from, int to) {
-    for (int col = from; col < to; ++col)
+    for (int col = from; col < to; ++col) {
       cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = " ";
+      looks_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = blankLook();
+    }
   };
   switch (final) {
     case 'H':
@@ -225,21 +235,86 @@ void VirtualScreen::csi(const std::string &params, char final) {
       int n = std::min(arg(args, 0, 1), cols_ - col_);
       line.erase(line.begin() + col_, line.begin() + col_ + n);
       line.insert(line.end(), static_cast<std::size_t>(n), " ");
+      lineLooks.erase(lineLooks.begin() + col_, lineLooks.begin() + col_ + n);
+      lineLooks.insert(lineLooks.end(), static_cast<std::size_t>(n), blankLook());
       break;
     }
     case '@': {
       int n = std::min(arg(args, 0, 1), cols_ - col_);
       line.insert(line.begin() + col_, static_cast<std::size_t>(n), " ");
       line.resize(static_cast<std::size_t>(cols_));
+      lineLooks.insert(lineLooks.begin() + col_, static_cast<std::size_t>(n), blankLook());
+      lineLooks.resize(static_cast<std::size_t>(cols_));
       break;
     }
     case 'b':
       for (int n = arg(args, 0, 1); n > 0; --n) put(last_);
       break;
+    case 'm':
+      selectRendition(params);
+      break;
     default:
-      break;  // colours, modes, scroll regions: nothing a test reads
+      break;  // modes, scroll regions: nothing a test reads
   }
   clip();
+}
+
+void VirtualScreen::selectRendition(const std::string &params) {
+  if (!params.empty() && (params[0] == '<' || params[0] == '=' || params[0] == '>'))
+    return;  // not a rendition
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    std::size_t stop = params.find(';', start);
+    parts.push_back(params.substr(start, stop == std::string::npos ? std::string::npos : stop - start));
+    if (stop == std::string::npos) break;
+    start = stop + 1;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string &part = parts[i];
+    if (part.find(':') != std::string::npos) {
+      (part.rfind("48", 0) == 0 ? rendition_.bg : rendition_.fg) = part;
+      continue;
+    }
+    int p = part.empty() ? 0 : std::atoi(part.c_str());
+    if ((p == 38 || p == 48) && i + 2 < parts.size() && parts[i + 1] == "5") {
+      (p == 38 ? rendition_.fg : rendition_.bg) = "5;" + parts[i + 2];
+      i += 2;
+    } else if (p == 0) {
+      rendition_ = Rendition{};
+    } else if (p == 1) {
+      rendition_.bold = true;
+    } else if (p == 7) {
+      rendition_.reverse = true;
+    } else if (p == 22) {
+      rendition_.bold = false;
+    } else if (p == 27) {
+      rendition_.reverse = false;
+    } else if (p >= 30 && p <= 37) {
+      rendition_.fg = std::to_string(p - 30);
+    } else if (p == 39) {
+      rendition_.fg = "default";
+    } else if (p >= 40 && p <= 47) {
+      rendition_.bg = std::to_string(p - 40);
+    } else if (p == 49) {
+      rendition_.bg = "default";
+    } else if (p >= 90 && p <= 97) {
+      rendition_.fg = std::to_string(p - 90 + 8);
+    } else if (p >= 100 && p <= 107) {
+      rendition_.bg = std::to_string(p - 100 + 8);
+    }
+  }
+}
+
+std::string VirtualScreen::currentLook() const {
+  return rendition_.fg + "/" + rendition_.bg + (rendition_.bold ? " bold" : "") +
+         (rendition_.reverse ? " reverse" : "");
+}
+
+std::string VirtualScreen::blankLook() const { return "default/" + rendition_.bg; }
+
+std::string VirtualScreen::look(int row, int col) const {
+  if (row < 1 || row > rows_ || col < 1 || col > cols_) return "";
+  return looks_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
 }
 
 std::string VirtualScreen::row(int row) const {

@@ -19,34 +19,13 @@ class PageError(Exception):
     pass
 
 
-class Browser:
-    def __init__(self, port, width=1200, height=760):
-        self.port = port
-        self.profile = tempfile.mkdtemp(prefix='twf-chromium-')
-        flags = FLAGS + ['--user-data-dir=' + self.profile, '--remote-debugging-port=%d' % port,
-                         '--window-size=%d,%d' % (width, height)]
-        if os.geteuid() == 0:
-            flags.append('--no-sandbox')
-        self.process = subprocess.Popen(['chromium'] + flags + ['about:blank'],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.socket = None
+class Tab:
+    """One page of the browser, over its own socket."""
+
+    def __init__(self, socket_url):
+        self.socket = websocket.create_connection(socket_url, timeout=30, suppress_origin=True)
         self.next_id = 0
         self.events = []
-        deadline = time.monotonic() + 30
-        while True:
-            try:
-                targets = json.load(urllib.request.urlopen('http://127.0.0.1:%d/json' % port, timeout=2))
-                pages = [t for t in targets if t.get('type') == 'page']
-                if pages:
-                    break
-            except OSError:
-                pass
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                self.close()
-                raise PageError('Chromium did not open its DevTools port')
-            time.sleep(0.1)
-        self.socket = websocket.create_connection(pages[0]['webSocketDebuggerUrl'], timeout=30,
-                                                  suppress_origin=True)
         self.call('Page.enable')
         self.call('Runtime.enable')
 
@@ -102,6 +81,55 @@ class Browser:
     def metrics(self):
         self.call('Performance.enable')
         return {m['name']: m['value'] for m in self.call('Performance.getMetrics')['metrics']}
+
+    def close_tab(self):
+        try:
+            self.call('Page.close')
+        except (PageError, websocket.WebSocketException, OSError):
+            pass
+        try:
+            self.socket.close()
+        except OSError:
+            pass
+
+
+class Browser(Tab):
+    """A headless Chromium of its own; itself its first tab."""
+
+    def __init__(self, port, width=1200, height=760):
+        self.port = port
+        self.profile = tempfile.mkdtemp(prefix='twf-chromium-')
+        flags = FLAGS + ['--user-data-dir=' + self.profile, '--remote-debugging-port=%d' % port,
+                         '--window-size=%d,%d' % (width, height)]
+        if os.geteuid() == 0:
+            flags.append('--no-sandbox')
+        self.process = subprocess.Popen(['chromium'] + flags + ['about:blank'],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.socket = None
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                targets = json.load(urllib.request.urlopen('http://127.0.0.1:%d/json' % port, timeout=2))
+                pages = [t for t in targets if t.get('type') == 'page']
+                if pages:
+                    break
+            except OSError:
+                pass
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.close()
+                raise PageError('Chromium did not open its DevTools port')
+            time.sleep(0.1)
+        Tab.__init__(self, pages[0]['webSocketDebuggerUrl'])
+
+    def new_tab(self):
+        """Another tab of the same profile, on about:blank."""
+        target = self.call('Target.createTarget', url='about:blank')['targetId']
+        targets = json.load(urllib.request.urlopen('http://127.0.0.1:%d/json' % self.port, timeout=5))
+        found = [t for t in targets if t.get('id') == target]
+        if not found:
+            raise PageError('the new tab has no DevTools socket')
+        return Tab(found[0]['webSocketDebuggerUrl'])
+
 
     def close(self):
         if self.socket is not None:

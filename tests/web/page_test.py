@@ -9,20 +9,22 @@ page_test.py SITE_DIR HTTP_PORT DEVTOOLS_PORT [--figures]
 
 --figures also prints the page's figures: load to menu, CPU at the idle
 menu and in play, key to screen at delay .05."""
-import functools
-import http.server
+import gzip
+import math
 import os
 import random
 import shutil
 import signal
 import sys
 import tempfile
-import threading
 import time
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, PageError  # noqa: E402
 from png_pixels import read_png  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
+import site_server  # noqa: E402
 import websocket  # noqa: E402
 
 TIME_LIMIT = 240
@@ -81,26 +83,64 @@ TONE_LOG = '''(() => {
 KEY_LOG = '''window.twfKeys = [];
 document.addEventListener('keydown', (e) => window.twfKeys.push([e.key, e.defaultPrevented]));'''
 
-# A page whose browser refuses it any storage.
+# A page whose browser refuses it any storage, or has none at all.
 NO_STORAGE = '''if (location.search.includes('nostorage')) {
   IDBFactory.prototype.open = () => { throw new DOMException('storage refused', 'SecurityError'); };
+}
+if (location.search.includes('noindexeddb')) {
+  Object.defineProperty(window, 'indexedDB', {value: undefined});
 }'''
+
+
+# A key pressed while the page still loads (its program not yet started).
+EARLY_KEY = '''if (location.search.includes('earlykey')) {
+  document.addEventListener('DOMContentLoaded', () => {
+    window.twfEarly = !window.tarnwickfell || window.tarnwickfell.screenText(19) === '';
+    window.dispatchEvent(new KeyboardEvent('keydown', {key: '2', bubbles: true}));
+  });
+}'''
+
+# Gives the page a recording to watch, as a dropped file would: the kept
+# one ('same'), the same made longer than any recording may be ('long'),
+# or a file that is none ('none'). Whether the page took it.
+WATCH = '''(async (kind) => {
+  const kept = new Uint8Array(await (await fetch('/recordings/shipped_level1.twfr')).arrayBuffer());
+  let bytes = kept;
+  if (kind === 'long') {
+    bytes = new Uint8Array(64 * 1024 * 1024 + 1);
+    bytes.set(kept);
+  } else if (kind === 'none') {
+    bytes = new TextEncoder().encode('TWFJ is not here: a letter, not a recording\\n');
+  }
+  return window.tarnwickfell.watch(bytes);
+})'''
 
 
 class Failure(Exception):
     pass
 
 
-class SiteHandler(http.server.SimpleHTTPRequestHandler):
-    """The site, and the kept recordings under /recordings/ for ?replay=."""
+class SiteHandler(site_server.SiteHandler):
+    """The site as ./play --web serves it, and the kept recordings under
+    /recordings/ for ?replay=. It notes every address it had no file for,
+    and answers nothing while the test has the network down."""
+
+    missing = []
+    down = False
 
     def translate_path(self, path):
         if path.startswith('/recordings/'):
             return os.path.join(RECORDINGS, os.path.basename(path.split('?')[0]))
         return super().translate_path(path)
 
-    def log_message(self, *args):
-        pass
+    def send_head(self):
+        if SiteHandler.down:
+            self.close_connection = True
+            self.send_error(503)
+            return None
+        if not os.path.exists(self.translate_path(self.path)):
+            SiteHandler.missing.append(self.path)
+        return super().send_head()
 
 
 def menu_layout():
@@ -182,7 +222,8 @@ def check_menu(page):
 
 def check_heading_pixels(browser, path):
     """The heading's strip on row 2, columns 25-54: blue with yellow text in
-    the exact VGA colours, black around it."""
+    the exact VGA colours, black around it, at any scale: nothing smooths
+    the font's pixels. The scale in device pixels."""
     box = browser.evaluate('''(() => { const r = document.getElementById('screen').getBoundingClientRect();
                                return [r.left, r.top, r.width, window.devicePixelRatio || 1]; })()''')
     browser.screenshot(path)
@@ -190,14 +231,20 @@ def check_heading_pixels(browser, path):
         width, height, rows = read_png(png.read())
     ratio = box[3]
     scale = box[2] * ratio / 720
-    if scale != int(scale) or scale < 1:
-        raise Failure('the picture is scaled by %s, not a whole number' % scale)
-    scale = int(scale)
-    left, top = round(box[0] * ratio), round(box[1] * ratio)
+    if scale < 0.5:
+        raise Failure('the picture is scaled by %s' % scale)
+    left, top = box[0] * ratio, box[1] * ratio
+    # Where a step is not whole, a device pixel on a cell's edge may show
+    # either cell: the edges are left out.
+    margin = 0 if scale == int(scale) else 1
+
+    def span(start, cells, size):
+        first = math.ceil(start + (cells - 1) * size * scale - 0.5)
+        last = math.ceil(start + cells * size * scale - 0.5)
+        return range(first + margin, last - margin)
 
     def cell_pixels(row, col):
-        x0, y0 = left + (col - 1) * 9 * scale, top + (row - 1) * 16 * scale
-        return [rows[y][x] for y in range(y0, y0 + 16 * scale) for x in range(x0, x0 + 9 * scale)]
+        return [rows[y][x] for y in span(top, row, 16) for x in span(left, col, 9)]
 
     strip = [p for col in range(25, 55) for p in cell_pixels(2, col)]
     colours = set(strip)
@@ -213,6 +260,200 @@ def check_heading_pixels(browser, path):
     if set(around) != {BLACK}:
         raise Failure('the heading strip bleeds into the cells around it')
     return scale
+
+
+# The screen's box, its room's, the viewport's and every control shown.
+LAYOUT = '''(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+  const shown = [...document.querySelectorAll('button, label')].filter((e) => e.offsetParent !== null);
+  return {screen: box(document.getElementById('screen')), room: box(document.getElementById('room')),
+          view: [0, 0, window.innerWidth, window.innerHeight], ratio: window.devicePixelRatio,
+          controls: shown.map(box), pad: document.getElementById('pad').offsetParent !== null};
+})()'''
+
+# name, viewport width and height, device pixel ratio, a touch screen
+FITS = [('laptop', 1280, 800, 1, False), ('phone-portrait', 390, 844, 3, True),
+        ('phone-landscape', 844, 390, 3, True)]
+
+
+def emulate(browser, width, height, ratio, touch):
+    browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=ratio,
+                 mobile=touch)
+    browser.call('Emulation.setTouchEmulationEnabled', enabled=touch, maxTouchPoints=5 if touch else 1)
+
+
+def check_fits(page, shots):
+    """On a laptop and a phone held either way the screen fills its room,
+    by whole steps where one fills most of it, sharp; the touch controls
+    show on the phone and never cover the screen."""
+    for name, width, height, ratio, touch in FITS:
+        emulate(page.browser, width, height, ratio, touch)
+        page.load()
+        layout = page.browser.evaluate(LAYOUT)
+        screen, room = layout['screen'], layout['room']
+        shown = (screen[2] - screen[0], screen[3] - screen[1])
+        share = max(shown[0] / (room[2] - room[0]), shown[1] / (room[3] - room[1]))
+        scale = check_heading_pixels(page.browser, os.path.join(shots, 'twf-%s.png' % name))
+        whole = abs(scale - round(scale)) < 1e-6
+        if share < 0.85 or (not whole and share < 0.99):
+            raise Failure('%s: the screen (%s) fills %.0f%% of its room (%s)' % (name, shown, share * 100, room))
+        if screen[0] < room[0] or screen[1] < room[1] or screen[2] > room[2] + 0.01 or screen[3] > room[3] + 0.01:
+            raise Failure('%s: the screen %s leaves its room %s' % (name, screen, room))
+        for control in layout['controls']:
+            if control[0] < screen[2] and screen[0] < control[2] and control[1] < screen[3] and screen[1] < control[3]:
+                raise Failure('%s: a control at %s covers the screen at %s' % (name, control, screen))
+        if layout['pad'] != touch:
+            raise Failure('%s: the touch controls are %s' % (name, 'shown' if layout['pad'] else 'missing'))
+        print('%s %dx%d: the screen is %.0fx%.0f (scale %.2f in device pixels), sharp, uncovered'
+              % (name, width, height, shown[0], shown[1], scale))
+    page.browser.call('Emulation.clearDeviceMetricsOverride')
+    page.browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
+
+
+def touch(page, selector, until=None, seconds=60):
+    """A finger on the control: lifted at once, or when until() holds."""
+    at = page.browser.evaluate('''(() => { const e = document.querySelector(%r);
+        if (!e || e.offsetParent === null) return null;
+        const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()''' % selector)
+    if at is None:
+        raise Failure('no control %s is shown' % selector)
+    page.browser.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': at[0], 'y': at[1]}])
+    held = True
+    if until is not None:
+        end = time.monotonic() + seconds
+        while not until():
+            if time.monotonic() > end:
+                held = False
+                break
+            time.sleep(0.05)
+    page.browser.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+    return held
+
+
+def mouse_click(browser, x, y):
+    for kind in ('mousePressed', 'mouseReleased'):
+        browser.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
+
+def check_served_compressed(url, site):
+    """The server sends every file of the page gzipped, byte for byte the
+    site's; the site's size as a visitor fetches it."""
+    for name in ('index.html', 'tarnwickfell.js', 'tarnwickfell.wasm', 'tarnwickfell.data', 'service_worker.js'):
+        request = urllib.request.Request(url.rsplit('/', 1)[0] + '/' + name, headers={'Accept-Encoding': 'gzip'})
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            if answer.headers.get('Content-Encoding') != 'gzip':
+                raise Failure('%s is sent as it is, not compressed' % name)
+            with open(os.path.join(site, name), 'rb') as kept:
+                if gzip.decompress(answer.read()) != kept.read():
+                    raise Failure('%s as sent is not the site\'s' % name)
+    return site_server.site_sizes(site)
+
+
+def check_installable_and_offline(page):
+    """After one visit the page is installable (no errors from Chromium),
+    has fetched nothing it lacks (a favicon), and with the network gone
+    starts from the files it kept and reaches the menu."""
+    page.load()
+    page.browser.evaluate('navigator.serviceWorker.ready.then(() => true)', timeout=30)
+    errors = page.browser.call('Page.getInstallabilityErrors').get('installabilityErrors')
+    if errors:
+        raise Failure('Chromium finds the page not installable: %s' % errors)
+    if SiteHandler.missing:
+        raise Failure('the page asked for what the site lacks: %s' % SiteHandler.missing)
+    page.browser.call('Network.enable')
+    page.browser.call('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1,
+                      uploadThroughput=-1)
+    SiteHandler.down = True
+    try:
+        load_ms = page.load()
+        check_menu(page)
+    finally:
+        SiteHandler.down = False
+        page.browser.call('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1,
+                          uploadThroughput=-1)
+    return load_ms
+
+
+def check_says_what_it_needs(page):
+    """Clicked with a mouse before any key, the page says it is played with
+    the keys; "Controls" shows its keys to click, and hides them again."""
+    page.load()
+    mouse_click(page.browser, 300, 200)
+    if 'played with the keys' not in status(page.browser):
+        raise Failure('a click on the screen left the status line at %r' % status(page.browser))
+    for shown in (True, False):
+        page.browser.evaluate("document.getElementById('touch').click()")
+        if page.browser.evaluate(LAYOUT)['pad'] != shown:
+            raise Failure('"Controls" did not %s the controls' % ('show' if shown else 'hide'))
+
+
+def check_phone_play(page):
+    """A phone held upright plays level 1 to its first plan with the touch
+    controls alone: the digit 1 twice, Enter, and Right held."""
+    emulate(page.browser, 390, 844, 3, True)
+    try:
+        page.load()
+        # Text from the system's keyboard comes as input events.
+        touch(page, '#keyboard')
+        page.browser.call('Input.insertText', text='2')
+        page.wait_for('CHANGE DELAY TIME', 1)
+        touch(page, '#actions [data-key="Escape"]')
+        page.wait_for('Please choose 1 - 5 :', 19)
+        touch(page, '#keyboard')
+        touch(page, '#digits [data-key="1"]')
+        page.wait_for('Play Level Number:')
+        touch(page, '#digits [data-key="1"]')
+        touch(page, '#actions [data-key="Enter"]')
+        page.wait_for('Score', 25, 30)
+        if not touch(page, '#pad [data-key="ArrowRight"]', lambda: score(page) == '50'):
+            raise Failure('Right held on the phone took no plan; the page shows:\n%s' % '\n'.join(page.screen()))
+    finally:
+        page.browser.call('Emulation.clearDeviceMetricsOverride')
+        page.browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
+    page.load()
+
+
+def check_cursor_blinks(browser, shots):
+    """The menu's underline cursor (row 19, column 22) blinks: in some
+    screenshots scan lines 13 and 14 of its cell are white across the cell,
+    in others the cell is all black; nothing else of the cell is drawn."""
+    box = browser.evaluate('''(() => { const r = document.getElementById('screen').getBoundingClientRect();
+                               return [r.left, r.top, r.width]; })()''')
+    scale = box[2] / 720
+    left, top = round(box[0] + 21 * 9 * scale), round(box[1] + 18 * 16 * scale)
+    seen = set()
+    path = os.path.join(shots, 'twf-cursor.png')
+    for _ in range(12):
+        browser.screenshot(path)
+        with open(path, 'rb') as png:
+            rows = read_png(png.read())[2]
+        lines = [set(rows[top + int((line + 0.5) * scale)][left:left + int(9 * scale)]) for line in range(16)]
+        if any(lines[line] != {BLACK} for line in list(range(13)) + [15]):
+            raise Failure('the cursor\'s cell shows more than its underline: %s' % lines)
+        underline = lines[13] | lines[14]
+        if underline not in ({BLACK}, {0xFFFFFF}):
+            raise Failure('the cursor\'s underline holds the colours %s' % underline)
+        seen.add(0xFFFFFF in underline)
+        if seen == {True, False}:
+            return
+        time.sleep(0.04)
+    raise Failure('the cursor does not blink: it was %s in every screenshot' % ('on' if True in seen else 'off'))
+
+
+def check_idle_cpu(page):
+    """The idle menu, its cursor blinking, costs the page at most 1% of the
+    time (DevTools' TaskDuration over 10 s); a hidden page next to none."""
+    page.load()
+    idle = cpu_share(page.browser, 10)
+    if idle > 0.01:
+        raise Failure('the idle menu costs %.2f%% of the time' % (idle * 100))
+    page.browser.evaluate('%s(true)' % SET_HIDDEN)
+    time.sleep(0.3)
+    hidden = cpu_share(page.browser, 3)
+    page.browser.evaluate('%s(false)' % SET_HIDDEN)
+    if hidden > 0.002:
+        raise Failure('a hidden page costs %.2f%% of the time' % (hidden * 100))
+    return idle, hidden
 
 
 def check_browser_keys_are_the_pages(page):
@@ -241,15 +482,20 @@ def set_delay(page, digits):
     page.wait_for('Please choose 1 - 5 :', 19)
 
 
+def expect_delay(page, shown):
+    """The delay dialog says the setting is shown; Esc leaves it."""
+    page.type('2')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    if 'Current setting :  %s' % shown not in page.text(1):
+        raise Failure('the delay dialog says %r' % page.text(1))
+    page.key('Escape')
+    page.wait_for('Please choose 1 - 5 :', 19)
+
+
 def check_delay_after_reload(page):
     set_delay(page, '07')
     page.load(reload=True)
-    page.type('2')
-    page.wait_for('CHANGE DELAY TIME', 1)
-    if 'Current setting :  .07' not in page.text(1):
-        raise Failure('after a reload the delay dialog says %r' % page.text(1))
-    page.key('Escape')
-    page.wait_for('Please choose 1 - 5 :', 19)
+    expect_delay(page, '.07')
 
 
 def start_level_one(page):
@@ -319,17 +565,33 @@ def check_hidden_page_stands_still(page):
         raise Failure('the introduction did not go on when the page was shown again')
 
 
-def check_editor_and_back(page):
+def open_editor(page):
     page.type('3')
     page.wait_for('F1 \u251c\u2500\u2524', 24, 20)
-    if 'Clear Screen' not in page.text(25):
-        raise Failure('the editor shows row 25 as %r' % page.text(25))
+
+
+def leave_editor(page):
     page.type('e')
     page.wait_for('Are you sure you want to exit (Y/N)', 1)
     page.type('y')
     page.wait_for('<1> Exit to Game Menu', 5)
     page.type('1')
     page.wait_for('Please choose 1 - 5 :', 19, 20)
+
+
+def load_level_in_editor(page, number):
+    page.type('l')
+    page.wait_for('Level Number to Load', 1)
+    page.type(number)
+    page.key('Enter')
+    page.wait_for('L%s ' % number, 1)
+
+
+def check_editor_and_back(page):
+    open_editor(page)
+    if 'Clear Screen' not in page.text(25):
+        raise Failure('the editor shows row 25 as %r' % page.text(25))
+    leave_editor(page)
     check_menu(page)
 
 
@@ -354,6 +616,53 @@ def check_watching_by_address(page):
     page.load(query='?replay=/recordings/shipped_level1.twfr&speed=25', menu=False)
     page.wait_for('Score', 25, 20)
     wait_for_status(page.browser, 'replay in step to the end', 30)
+
+
+def check_watched_twice(page):
+    """A recording watched to its end is watched again in the same page,
+    in step again; no "Loading…" stays up meanwhile."""
+    page.load(query='?replay=/recordings/shipped_level1.twfr&speed=25', menu=False)
+    page.wait_for('Score', 25, 20)
+    if 'Loading' in status(page.browser):
+        raise Failure('the status line says %r while a recording is watched' % status(page.browser))
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+    if page.browser.evaluate('%s("same")' % WATCH) is not True:
+        raise Failure('the page did not take the recording a second time')
+    if status(page.browser) != '':
+        raise Failure('the status line kept %r for the second viewing' % status(page.browser))
+    wait_for_status(page.browser, 'replay in step to the end', 30)
+
+
+def check_refusals(page):
+    """A recording the page will not watch says why on the status line and
+    leaves the program as it was: the menu goes on answering. An address
+    whose recording cannot be fetched starts the game with the reason kept."""
+    for kind, message in (('long', 'This recording is too long to watch'),
+                          ('none', 'This is no recording of the game, the editor or the introduction.')):
+        page.load()
+        if page.browser.evaluate('%s(%r)' % (WATCH, kind), timeout=60) is not False:
+            raise Failure('the page took the %s recording' % kind)
+        if message not in status(page.browser):
+            raise Failure('a %s recording: the status line says %r' % (kind, status(page.browser)))
+        check_menu(page)
+        expect_delay(page, '.07')
+    page.load(query='?replay=/recordings/missing.twfr')
+    expected = 'Cannot fetch the recording /recordings/missing.twfr: 404'
+    if expected not in status(page.browser):
+        raise Failure('an address that cannot be fetched: the status line says %r' % status(page.browser))
+
+
+def check_early_key(page):
+    """A key pressed while the page loads waits for the menu; the status
+    line is clear once the menu stands."""
+    page.load(query='?earlykey', menu=False)
+    if page.browser.evaluate('window.twfEarly') is not True:
+        raise Failure('the key was not pressed before the program started')
+    page.wait_for('CHANGE DELAY TIME', 1)
+    if status(page.browser) != '':
+        raise Failure('the status line says %r at the first screen' % status(page.browser))
+    page.key('Escape')
+    page.wait_for('Please choose 1 - 5 :', 19)
 
 
 def title(browser):
@@ -421,12 +730,77 @@ def check_introduction(page):
 
 
 def check_refused_storage(page):
-    """A browser that refuses the page storage: a write is a full disk."""
-    page.load(query='?nostorage')
-    page.type('2')
-    page.wait_for('CHANGE DELAY TIME', 1)
-    page.type('03')
-    page.wait_for('Disk full', 0, 10)
+    """A browser that refuses the page storage, or has none: a write is a
+    full disk."""
+    for query in ('?nostorage', '?noindexeddb'):
+        page.load(query=query)
+        page.type('2')
+        page.wait_for('CHANGE DELAY TIME', 1)
+        page.type('03')
+        page.wait_for('Disk full', 0, 10)
+
+
+def in_front(page):
+    """The tab in front (a hidden page stands still)."""
+    page.browser.call('Page.bringToFront')
+    page.browser.evaluate("document.getElementById('screen') && document.getElementById('screen').focus()")
+
+
+def save_level_in_editor(page, number):
+    """Loads level 1 in the editor and saves it as another number."""
+    open_editor(page)
+    load_level_in_editor(page, '1')
+    page.type('s')
+    page.wait_for('Save as Level Number', 1)
+    page.type(number)
+    page.key('Enter')
+    page.wait_for('Screen Title', 1)
+    page.key('Enter')
+    page.wait_for('L' + number, 1)
+
+
+def check_two_tabs_keep_each_others_files(page, browser):
+    """Two tabs of the page, opened together, save in turn: the delay in
+    one, a level in the other, the delay again in the first. After a reload
+    both files are there."""
+    other = Page(browser.new_tab(), page.url)
+    try:
+        in_front(page)
+        page.load()
+        in_front(other)
+        other.load()
+        in_front(page)
+        set_delay(page, '03')
+        in_front(other)
+        save_level_in_editor(other, '50')
+        leave_editor(other)
+        in_front(page)
+        set_delay(page, '04')
+        page.load(reload=True)
+        expect_delay(page, '.04')
+        open_editor(page)
+        load_level_in_editor(page, '50')
+        leave_editor(page)
+        check_lock_across_tabs(page, other)
+    finally:
+        other.browser.close_tab()
+
+
+def check_lock_across_tabs(page, other):
+    """While another tab holds the lock on "high", erasing the high scores
+    waits for it; it goes on once the lock is let go."""
+    other.browser.evaluate('''new Promise((held) => navigator.locks.request('tarnwickfell /tarnwickfell/high',
+        () => { held(); return new Promise((release) => { window.twfRelease = release; }); }))''')
+    in_front(page)
+    page.type('4')
+    page.wait_for('Press any other key to continue', 23)
+    page.type('c')
+    time.sleep(1.5)
+    if 'Press any other key to continue' not in page.text(23):
+        raise Failure('the high scores were erased while another tab held the lock:\n%s'
+                      % '\n'.join(page.screen()))
+    other.browser.evaluate('window.twfRelease()')
+    page.wait_for('Please choose 1 - 5 :', 19, 10)
 
 
 def cpu_share(browser, seconds):
@@ -439,7 +813,6 @@ def cpu_share(browser, seconds):
 
 def figures(page, browser, load_ms):
     print('load to menu: %.0f ms' % load_ms)
-    print('CPU at the idle menu: %.1f%%' % (cpu_share(browser, 10) * 100))
     set_delay(page, '05')
     start_level_one(page)
     page.key('ArrowRight')  # play starts with the first key
@@ -468,9 +841,7 @@ def main():
     want_figures = '--figures' in sys.argv[4:]
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure('out of time')))
     signal.alarm(TIME_LIMIT)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', http_port),
-                                             functools.partial(SiteHandler, directory=site))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server = site_server.serve(site, http_port, SiteHandler)
     browser = None
     downloads = tempfile.mkdtemp(prefix='twf-downloads-')
     try:
@@ -480,12 +851,28 @@ def main():
         browser.before_every_page(TONE_LOG)
         browser.before_every_page(NO_STORAGE)
         browser.before_every_page(KEY_LOG)
+        browser.before_every_page(EARLY_KEY)
         page = Page(browser, url)
         load_ms = page.load()
         check_menu(page)
         shots = os.environ.get('TWF_FIGURES_DIR', os.path.dirname(os.path.abspath(site)))
         scale = check_heading_pixels(browser, os.path.join(shots, 'twf-menu.png'))
+        if scale != int(scale):
+            raise Failure('with room for twice its size the picture is scaled by %s' % scale)
         print('menu stands after %.0f ms; heading strip in VGA colours at scale %d' % (load_ms, scale))
+        check_cursor_blinks(browser, shots)
+        print('the cursor blinks over the screen, on its two scan lines')
+        idle, hidden = check_idle_cpu(page)
+        print('the idle menu costs %.2f%% of the time, a hidden page %.3f%%' % (idle * 100, hidden * 100))
+        raw, served = check_served_compressed(url, site)
+        print('the site is %.0f KB, %.0f KB as served (gzip)' % (raw / 1000, served / 1000))
+        offline_ms = check_installable_and_offline(page)
+        print('installable, nothing missing (favicon and icons there); with no network the page '
+              'reached the menu after %.0f ms' % offline_ms)
+        check_says_what_it_needs(page)
+        check_fits(page, shots)
+        check_phone_play(page)
+        print('a phone held upright played level 1 to its first plan with the touch controls alone')
         check_browser_keys_are_the_pages(page)
         print("F1, F5, Backspace, Tab and the like are the page's, not the browser's")
         check_delay_after_reload(page)
@@ -501,11 +888,21 @@ def main():
         print('?replay=URL watched a kept recording to its end in step')
         check_pause_shows_in_the_title(page)
         print('a paused replay says so in the page title and stands still')
+        check_watched_twice(page)
+        print('a recording was watched twice in one page, in step both times')
+        check_refusals(page)
+        print('a recording too long, one that is none and one that cannot be fetched were refused, '
+              'each saying why, the game going on')
+        check_early_key(page)
+        print('a key pressed while the page loaded reached the menu')
         check_introduction(page)
         print('the introduction started from the page, stood still while the page was hidden, '
               'and the game came back')
+        check_two_tabs_keep_each_others_files(page, browser)
+        print('two tabs saving in turn kept both files; erasing the high scores waited for the '
+              'other tab\'s lock')
         check_refused_storage(page)
-        print('refused storage: a write says the disk is full')
+        print('refused storage or no IndexedDB at all: a write says the disk is full')
         if want_figures:
             figures(page, browser, page.load())
     except (Failure, PageError, websocket.WebSocketException) as failure:

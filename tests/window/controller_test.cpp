@@ -26,20 +26,43 @@ const std::string UP = extendedKey(72), DOWN = extendedKey(80), LEFT = extendedK
                   RIGHT = extendedKey(77);
 const std::string ESC = "\x1b", INSERT = extendedKey(82), HOME = extendedKey(71);
 
-SDL_Event buttonEvent(Uint8 button, bool down) {
+SDL_Event buttonEvent(Uint8 button, bool down, SDL_JoystickID pad = 0) {
   SDL_Event event{};
   event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  event.cbutton.which = pad;
   event.cbutton.button = button;
   event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
   return event;
 }
 
-SDL_Event axisEvent(Uint8 axis, Sint16 value) {
+SDL_Event axisEvent(Uint8 axis, Sint16 value, SDL_JoystickID pad = 0) {
   SDL_Event event{};
   event.type = SDL_CONTROLLERAXISMOTION;
+  event.caxis.which = pad;
   event.caxis.axis = axis;
   event.caxis.value = value;
   return event;
+}
+
+SDL_Event unplugged(SDL_JoystickID pad) {
+  SDL_Event event{};
+  event.type = SDL_CONTROLLERDEVICEREMOVED;
+  event.cdevice.which = pad;
+  return event;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = what;
+  return event;
+}
+
+// The keys that repeats give at a moment.
+std::vector<std::string> repeatsAt(ControllerInput &input, double seconds) {
+  std::vector<std::string> keys;
+  input.repeat(seconds, keys);
+  return keys;
 }
 
 std::deque<std::string> fetched() {
@@ -166,6 +189,96 @@ TEST(ControllerRepeat, JumpsAndSwitchesNeverRepeatAndEndADirectionsRepeat) {
   EXPECT_DOUBLE_EQ(input.nextRepeat(), 0.5);
   input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 0), 0.2, keys);
   EXPECT_TRUE(std::isinf(input.nextRepeat()));
+}
+
+// Two pads: what one does to its stick and D-pad is judged by its own
+// state alone.
+TEST(ControllerRepeat, EachControllerKeepsItsOwnDirectionAndStick) {
+  const SDL_JoystickID first = 3, second = 7;
+  ControllerInput input;
+  std::vector<std::string> keys;
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, -30000, first), 0.0, keys);
+  EXPECT_EQ(keys, std::vector<std::string>{LEFT});
+  // The second pad's stick at rest, a little off centre: the first's
+  // left is not let go.
+  keys.clear();
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 4000, second), 0.1, keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(repeatsAt(input, 0.5), std::vector<std::string>{LEFT});
+  // Pushed left too, the second pad gives its own Left and its own repeat.
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, -20000, second), 0.6, keys);
+  EXPECT_EQ(keys, std::vector<std::string>{LEFT});
+  EXPECT_EQ(repeatsAt(input, 0.6), std::vector<std::string>{LEFT});  // the first's, every 0.04 s
+  EXPECT_EQ(repeatsAt(input, 1.1), (std::vector<std::string>{LEFT, LEFT}));
+  // The first lets go; the second's repeat goes on.
+  keys.clear();
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 0, first), 1.2, keys);
+  EXPECT_EQ(repeatsAt(input, 1.2), std::vector<std::string>{LEFT});
+  // A button on the first pad does not end the second's repeat.
+  input.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, first), 1.3, keys);
+  input.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false, first), 1.31, keys);
+  EXPECT_EQ(keys, std::vector<std::string>{DOWN});
+  EXPECT_EQ(repeatsAt(input, 1.4), std::vector<std::string>{LEFT});
+}
+
+TEST(ControllerRepeat, UnpluggingAControllerStopsOnlyWhatItHeld) {
+  const SDL_JoystickID first = 1, second = 2;
+  ControllerInput input;
+  std::vector<std::string> keys;
+  input.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, first), 0.0, keys);
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTY, 30000, second), 0.0, keys);
+  EXPECT_EQ(keys, (std::vector<std::string>{RIGHT, DOWN}));
+  EXPECT_EQ(repeatsAt(input, 0.5), (std::vector<std::string>{RIGHT, DOWN}));
+  input.handle(unplugged(second), 0.51, keys);
+  EXPECT_EQ(repeatsAt(input, 0.6), std::vector<std::string>{RIGHT});
+  // Plugged in again, its stick starts from the centre.
+  keys.clear();
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTY, 30000, second), 0.7, keys);
+  EXPECT_EQ(keys, std::vector<std::string>{DOWN});
+  input.handle(unplugged(first), 0.8, keys);
+  input.handle(unplugged(second), 0.8, keys);
+  EXPECT_TRUE(std::isinf(input.nextRepeat()));
+}
+
+// Another window has the focus: no direction goes on repeating into this
+// one, and a stick still held counts again only when pushed over anew.
+TEST(ControllerRepeat, LosingTheFocusStopsEveryRepeatUntilPressedAgain) {
+  ControllerInput input;
+  std::vector<std::string> keys;
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 30000, 1), 0.0, keys);
+  input.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_UP, true, 2), 0.0, keys);
+  EXPECT_FALSE(input.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), 0.2, keys));
+  EXPECT_TRUE(std::isinf(input.nextRepeat()));
+  EXPECT_TRUE(repeatsAt(input, 5.0).empty());
+  // Other window events leave a repeat alone.
+  keys.clear();
+  input.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, 2), 6.0, keys);
+  input.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), 6.1, keys);
+  input.handle(windowEvent(SDL_WINDOWEVENT_EXPOSED), 6.1, keys);
+  EXPECT_EQ(repeatsAt(input, 6.5), std::vector<std::string>{LEFT});
+  // The stick, still over to the right, is let go and pushed again.
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 31000, 1), 6.6, keys);
+  EXPECT_EQ(keys, std::vector<std::string>{LEFT});
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 0, 1), 6.7, keys);
+  input.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 30000, 1), 6.8, keys);
+  EXPECT_EQ(keys, (std::vector<std::string>{LEFT, RIGHT}));
+}
+
+// The window's own handling: a held direction repeats on the window's
+// clock until the window loses the focus.
+TEST_F(Controllers, TheWindowLosingTheFocusStopsAHeldDirection) {
+  double now = 100.0;
+  console::window::setPhaseClock([&now] { return now; });
+  SDL_Event right = buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, 4);
+  ASSERT_EQ(SDL_PushEvent(&right), 1);
+  EXPECT_EQ(fetched(), std::deque<std::string>{RIGHT});
+  now = 100.6;
+  EXPECT_EQ(fetched(), std::deque<std::string>{RIGHT}) << "held, it repeats";
+  SDL_Event away = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_EQ(SDL_PushEvent(&away), 1);
+  EXPECT_TRUE(fetched().empty());
+  now = 102.0;
+  EXPECT_TRUE(fetched().empty()) << "another window has the focus";
 }
 
 // A virtual controller stands in for one plugged in while the program runs.

@@ -71,7 +71,7 @@ TEST(NoDisplay, AnUnreachableDisplayIsNamedWhenTheWindowIsRefused) {
   ScopedVariable runtimeDir("XDG_RUNTIME_DIR", runtime.path().c_str());
   ScopedVariable display("DISPLAY", ":917");
   testing::internal::CaptureStderr();
-  bool opened = console::window::openWindow("test", std::nullopt);
+  bool opened = console::window::openWindow({"test", ""}, std::nullopt);
   std::string said = testing::internal::GetCapturedStderr();
   if (opened) console::window::windowBackend().shutdown({}, "");
   EXPECT_FALSE(opened);

@@ -15,7 +15,7 @@ void useOffscreenDrivers() {
 
 WindowSession::WindowSession(const console::window::WindowPlace &place) {
   useOffscreenDrivers();
-  opened_ = console::window::openWindow("test", place);
+  opened_ = console::window::openWindow({"test", "tarnwickfell-test"}, place);
   if (!opened_) return;
   console::installBackend(&console::window::windowBackend());
   console::resetConsoleState();
