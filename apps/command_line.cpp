@@ -25,7 +25,10 @@ std::string CommandLine::value(const std::string &option) const {
 namespace {
 
 void printHelp(const ProgramInfo &info, const std::vector<OptionSpec> &options) {
-  std::printf("Usage: %s [OPTION]...\n%s\n\nOptions:\n", info.name.c_str(), info.summary.c_str());
+  std::string operand = info.operand.empty() ? "" : " [" + info.operand + "]";
+  std::printf("Usage: %s [OPTION]...%s\n%s\n", info.name.c_str(), operand.c_str(), info.summary.c_str());
+  if (!info.operand.empty()) std::printf("  %-18s %s\n", info.operand.c_str(), info.operandHelp.c_str());
+  std::printf("\nOptions:\n");
   for (const OptionSpec &option : options) {
     std::string left = option.name + (option.argument.empty() ? "" : " " + option.argument);
     std::printf("  %-18s %s\n", left.c_str(), option.help.c_str());
@@ -54,6 +57,10 @@ ParseOutcome parseCommandLine(int argc, char **argv, const ProgramInfo &info,
     if (arg == "--version") {
       std::printf("%s %s\n", info.name.c_str(), TWF_VERSION);
       return ParseOutcome::ExitSuccess;
+    }
+    if (!info.operand.empty() && out.operand.empty() && !arg.empty() && arg[0] != '-') {
+      out.operand = arg;
+      continue;
     }
     std::string name = arg;
     std::string inlineValue;

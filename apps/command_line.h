@@ -16,6 +16,10 @@ struct ProgramInfo {
   // In a window: its title, and the name its launcher knows it by.
   std::string windowTitle;  // "Tarnwickfell"
   std::string appId;        // "tarnwickfell"
+  // A file the program takes after its options ("FILE.pic"), with one line
+  // for --help; "" for a program that takes none.
+  std::string operand;
+  std::string operandHelp;
 };
 
 // One option a program takes beyond --help and --version.
@@ -28,6 +32,7 @@ struct OptionSpec {
 struct CommandLine {
   // Each option given, by name, with its argument ("" for a switch).
   std::vector<std::pair<std::string, std::string>> given;
+  std::string operand;  // the file named after the options, "" when none
   bool has(const std::string &option) const;
   std::string value(const std::string &option) const;  // "" when not given
 };

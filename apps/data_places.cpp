@@ -1,6 +1,5 @@
 #include "apps/data_places.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,17 +84,18 @@ void copyIfMissing(const std::string &from, const std::string &to) {
   std::ifstream in(from, std::ios::binary);
   if (!in) return;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string temp = console::temporaryBeside(to, NEW_COPY);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  std::string temp;
+  int fd = console::createTemporaryFile(to, NEW_COPY, 0644, temp);
   if (fd < 0) return;
   console::holdTemporaryFile(temp);
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
   if (ok && ::link(temp.c_str(), to.c_str()) != 0) {
     // Another program's copy came first: it is kept.
   }
+  // Unlinked while still open: its lock shows to the end that it is live.
   ::unlink(temp.c_str());
   console::letGoTemporary(temp);
+  ::close(fd);
 }
 
 bool isFirstStartFile(const std::string &name) {

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "apps/program_main.h"
 #include "console/console.h"
+#include "console/files/file_places.h"
 #include "console/journal/journal.h"
 #include "game/flow/run_state.h"
 #include "game/shell/start_game.h"
@@ -17,20 +19,18 @@ const char *const KEYS =
     "  climbs down, drops or slides; Insert pauses; Esc leaves; Home keeps or drops\n"
     "  keys typed ahead, r repeats the level, PgUp switches the sound.\n";
 
-// The number of a level file name ("level12.pic", perhaps after a path).
-bool levelNumberOf(const std::string &name, std::string &number) {
-  std::string base =
-      name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
-  if (base.size() < 10 || base.rfind("level", 0) != 0 || base.substr(base.size() - 4) != ".pic") return false;
-  number = base.substr(5, base.size() - 9);
-  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+std::vector<twf::OptionSpec> gameOptions() {
+  std::vector<twf::OptionSpec> options = twf::journalOptions();
+  options.push_back({"--level", "FILE.pic", "play this one level file, anywhere, then go to the menu"});
+  return options;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  twf::ProgramInfo info{"twfgame",     "Tarnwickfell, a text-mode platform game.", KEYS, "", "Tarnwickfell",
-                        "tarnwickfell"};
+  twf::ProgramInfo info{
+      "twfgame", "Tarnwickfell, a text-mode platform game.", KEYS, "", "Tarnwickfell", "tarnwickfell", "",
+      ""};
   // A replay's report: the levels the run loaded and the best score it
   // reached (the menu sets the score back to 0 after every game).
   double best = 0;
@@ -39,11 +39,17 @@ int main(int argc, char **argv) {
   hooks.summary = [&] {
     std::string levels;
     for (const std::string &name : console::journal::filesRead()) {
-      std::string number;
-      if (levelNumberOf(name, number)) levels += " " + number;
+      std::string number = twf::levelNumberInName(name);
+      if (!number.empty()) levels += " " + number;
     }
     return "levels" + levels + "\nscore" + console::numberText(best) + "\n";
   };
   return twf::programMain(
-      argc, argv, info, twf::journalOptions(), [](const twf::CommandLine &) { twf::startGame(); }, hooks);
+      argc, argv, info, gameOptions(),
+      [](const twf::CommandLine &line) {
+        if (!line.has("--level")) twf::startGame();
+        twf::runState.levelFile = console::fromWorkingDirectory(line.value("--level"));
+        twf::startGameWithLevelFile();
+      },
+      hooks);
 }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "apps/program_main.h"
+#include "console/files/file_places.h"
 #include "console/journal/journal.h"
 #include "editor/editor_loop.h"
 
@@ -11,13 +12,24 @@ const char *const KEYS =
     "  F1 ladder, F2/Shift+F2 vines, F3/F4 walls, F5 plans, F6 enemy, F7-F10\n"
     "  corners, r rope, m the player, Space and Backspace erase.\n"
     "  l load, s save, p path, c clear, t test play, e leave. A relative path\n"
-    "  starts in the directory the editor was started from.\n";
+    "  starts in the directory the editor was started from.\n"
+    "  Ctrl+Z undoes the last change, Ctrl+Y (or Ctrl+Shift+Z) redoes it; v proves\n"
+    "  the level: every plan reachable? can a slip strand the man? (marks blink\n"
+    "  until the next key).\n"
+    "  Mouse: a left click puts the cursor on a cell, a drag draws what was last\n"
+    "  placed along the way, a right click erases, the wheel moves up and down.\n";
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  twf::ProgramInfo info{"twfmake", "The Tarnwickfell level editor.", KEYS,
-                        "",        "Tarnwickfell Level Editor",      "tarnwickfell-editor"};
+  twf::ProgramInfo info{"twfmake",
+                        "The Tarnwickfell level editor.",
+                        KEYS,
+                        "",
+                        "Tarnwickfell Level Editor",
+                        "tarnwickfell-editor",
+                        "FILE.pic",
+                        "edit this level file, anywhere; saving writes it back there"};
   twf::JournalHooks hooks;
   hooks.summary = [] {
     std::string files;
@@ -25,5 +37,10 @@ int main(int argc, char **argv) {
     return "files read" + files + "\n";
   };
   return twf::programMain(
-      argc, argv, info, twf::journalOptions(), [](const twf::CommandLine &) { twf::runEditor(); }, hooks);
+      argc, argv, info, twf::journalOptions(),
+      [](const twf::CommandLine &line) {
+        if (line.operand.empty()) twf::runEditor();
+        twf::runEditorOn(console::fromWorkingDirectory(line.operand));
+      },
+      hooks);
 }

@@ -155,7 +155,7 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     if (std::string speed = web::pageQuery("speed"); !speed.empty())
       line.given.emplace_back("--speed", speed);
   }
-  twf::ProgramInfo info{program.name, "", "", "", "", ""};
+  twf::ProgramInfo info{program.name, "", "", "", "", "", "", ""};
   int status = twf::runJournalled(line, info, program.body, twf::JournalHooks{}, display);
   if (status != 0 && outcome.report.empty() && !watching.empty())
     outcome.report = "This recording cannot be watched here.";

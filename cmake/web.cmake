@@ -43,7 +43,27 @@ set_property(TARGET tarnwickfell APPEND PROPERTY LINK_DEPENDS ${page_scripts} ${
 add_custom_command(TARGET tarnwickfell POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -DSCRIPT=${site}/tarnwickfell.js -DDATA=${site}/tarnwickfell.data
                            -P ${CMAKE_SOURCE_DIR}/cmake/stable_package_id.cmake)
-add_custom_command(OUTPUT ${site}/index.html
-                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/console/web/site/index.html ${site}/index.html
-                   DEPENDS ${CMAKE_SOURCE_DIR}/console/web/site/index.html)
-add_custom_target(page ALL DEPENDS ${site}/index.html)
+set(TWF_ICON_GEN "" CACHE FILEPATH "the native build's icon_gen, which draws the page's icons")
+if(NOT EXISTS "${TWF_ICON_GEN}")
+  message(FATAL_ERROR "TWF_ICON_GEN must name the native build's icon_gen")
+endif()
+
+# The page, its manifest and icons (the desktop's icon, drawn at the sizes a
+# browser asks for), and the service worker that keeps them all offline.
+set(site_sources ${CMAKE_SOURCE_DIR}/console/web/site)
+set(site_icons ${site}/icons/tarnwickfell-32.png ${site}/icons/tarnwickfell-192.png
+               ${site}/icons/tarnwickfell-512.png)
+add_custom_command(OUTPUT ${site}/index.html ${site}/manifest.webmanifest
+                   COMMAND ${CMAKE_COMMAND} -E copy ${site_sources}/index.html ${site_sources}/manifest.webmanifest
+                           ${site}
+                   DEPENDS ${site_sources}/index.html ${site_sources}/manifest.webmanifest)
+add_custom_command(OUTPUT ${site_icons}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons
+                   COMMAND ${TWF_ICON_GEN} ${site}/icons 32 192 512
+                   DEPENDS ${TWF_ICON_GEN})
+add_custom_command(OUTPUT ${site}/service_worker.js
+                   COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${site_sources}/service_worker.js
+                           -P ${CMAKE_SOURCE_DIR}/cmake/site_version.cmake
+                   DEPENDS tarnwickfell ${site}/index.html ${site}/manifest.webmanifest ${site_icons}
+                           ${site_sources}/service_worker.js ${CMAKE_SOURCE_DIR}/cmake/site_version.cmake)
+add_custom_target(page ALL DEPENDS ${site}/service_worker.js)

@@ -1,5 +1,7 @@
 #include "common/level_file.h"
 
+#include <algorithm>
+
 #include "common/display.h"
 #include "common/glyphs.h"
 #include "console/console.h"
@@ -86,6 +88,15 @@ void drawGlyph(int row, int col, char glyph, int color) {
 
 std::string levelFileName(const std::string &numberText) { return "level" + numberText + ".pic"; }
 
+std::string levelNumberInName(const std::string &name) {
+  std::size_t slash = name.find_last_of('/');
+  std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (base.size() < 10 || base.rfind("level", 0) != 0 || base.substr(base.size() - 4) != ".pic") return "";
+  std::string number = base.substr(5, base.size() - 9);
+  bool digits = std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? number : "";
+}
+
 namespace {
 // Read as a field, an unquoted title loses its leading blanks, ends at a
 // comma and is taken as quoted text after a leading double quote.
@@ -93,6 +104,7 @@ bool titleNeedsQuotes(const std::string &title) {
   return !title.empty() && (title.front() == ' ' || title.front() == '\t' || title.front() == '"' ||
                             title.find(',') != std::string::npos);
 }
+
 }  // namespace
 
 bool titleReadsBack(const std::string &title) {

@@ -51,6 +51,9 @@ struct LevelData {
 
 // "level" + numberText + ".pic"; the caller puts its path prefix in front.
 std::string levelFileName(const std::string &numberText);
+// The number of a level file name ("level12.pic", perhaps after a path);
+// "" for a name of another form.
+std::string levelNumberInName(const std::string &name);
 
 // The title line the writer writes: NO_TITLE for an empty title, the title
 // in double quotes when a field read would change it unquoted (a comma in

@@ -135,13 +135,18 @@ void setFileRoot(const std::string &directory);
 
 // Keeps other programs from updating a file while this one reads it again
 // and writes it back: an exclusive advisory lock on the file the name
-// stands for, waited for, held while the lock lives (and never past the
+// stands for, waited for (a few seconds at most), held while the lock lives (and never past the
 // program). A file that is not there, or cannot be opened, is not locked;
 // a replay locks nothing. Kept storage with a lock of its own (file_places.h)
 // is locked as well, whether or not the file is there.
 class FileUpdateLock {
  public:
   explicit FileUpdateLock(const std::string &name);
+  // Waits a few seconds of the console's time at most for a lock another
+  // program holds (anyone who may read the file may hold one for ever),
+  // then goes on without it: held() is false. Meanwhile the screen shows
+  // what showWaiting draws; afterwards it is as it was.
+  FileUpdateLock(const std::string &name, const std::function<void()> &showWaiting);
   ~FileUpdateLock();
   FileUpdateLock(const FileUpdateLock &) = delete;
   FileUpdateLock &operator=(const FileUpdateLock &) = delete;

@@ -19,7 +19,7 @@ class LiveServices final : public Services {
   void openOutput(const std::string &name) override;
   void writeRecord(const std::string &text) override;
   void closeFile() override;
-  int lockForUpdate(const std::string &name) override;
+  int lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) override;
   [[noreturn]] void runProgram(const std::string &name) override;
 };
 

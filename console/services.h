@@ -8,6 +8,7 @@
 // journal has to answer before anything builds.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace console {
@@ -25,9 +26,10 @@ class Services {
   virtual void openOutput(const std::string &name) = 0;
   virtual void writeRecord(const std::string &text) = 0;
   virtual void closeFile() = 0;
-  // An exclusive lock on the file the name stands for, waited for: the
-  // descriptor that holds it, or -1 when nothing was locked.
-  virtual int lockForUpdate(const std::string &name) = 0;
+  // An exclusive lock on the file the name stands for, waited for a few
+  // seconds at most (showWaiting, if given, draws what the screen shows
+  // meanwhile): the descriptor that holds it, or -1 when nothing was locked.
+  virtual int lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) = 0;
   [[noreturn]] virtual void runProgram(const std::string &name) = 0;
 };
 

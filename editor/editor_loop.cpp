@@ -17,6 +17,23 @@ void runEditor() {
   editingLoop();
 }
 
+void runEditorOn(const std::string &levelFile) {
+  startEditor();
+  editor.openedFile = levelFile;
+  try {
+    Reentry reentry = Reentry::Normal;
+    loadLevelFile(levelFile, levelNumberInName(levelFile), reentry);
+    reenterEditing(reentry);
+  } catch (const console::ConsoleError &e) {
+    try {
+      console::handleError(e);  // a file not there yet: the level starts empty
+    } catch (const ResumeEditing &resume) {
+      reenterEditing(resume.reentry);
+    }
+  }
+  editingLoop();
+}
+
 void startEditor() {
   console::hideKeyLine();
   detectDisplay();

@@ -1,9 +1,14 @@
 // The editor program: start-up, the start state and the editing loop.
 #pragma once
 
+#include <string>
+
 namespace twf {
 
 [[noreturn]] void runEditor();
+// The same with a level file opened by its path (as the console names
+// files), which saving writes back.
+[[noreturn]] void runEditorOn(const std::string &levelFile);
 // Start-up up to the first turn of the editing loop.
 void startEditor();
 void resetEditor();

@@ -130,25 +130,34 @@ Reentry loadLevelCommand() {
   writeAt(COMMAND_LINE_ROW, COMMAND_LINE_COL, LOAD_PROMPT);
   std::string number = editOnCommandLine(NUMBER_COL, NUMBER_LAST_COL, "", NUMBER_COL, true);
   if (cancelled() || number.empty()) return Reentry::Normal;
+  Reentry reentry = Reentry::Normal;
+  if (loadLevelFile(editorLevelFileName(number), number, reentry)) editor.openedFile.clear();
+  return reentry;
+}
+
+bool loadLevelFile(const std::string &name, const std::string &number, Reentry &reentry) {
+  reentry = Reentry::Normal;
   console::setColor(display.tileColor, 0);
   bool read = false;
   try {
-    read = readLevelFileForEdit(editorLevelFileName(number), editor.level, editor.enemyCount, [] {
+    read = readLevelFileForEdit(name, editor.level, editor.enemyCount, [] {
       console::setColor(display.textColor, 0);
       writeAt(COMMAND_LINE_ROW, TITLE_AREA_COL, std::string(22, ' '));
     });
   } catch (const LevelFileDamaged &) {
     showEditorMessage(FILE_MESSAGE_COL, "File is damaged !!!");
-    return Reentry::Full;
+    reentry = Reentry::Full;
+    return false;
   } catch (const console::ConsoleError &e) {
     if (e.number == console::ERR_FILE_NOT_FOUND) throw;  // the handler's "File Not Found !!!"
-    return reportFileFailure("Cannot load: ", e.number);
+    reentry = reportFileFailure("Cannot load: ", e.number);
+    return false;
   }
-  if (!read) return Reentry::Normal;
+  if (!read) return false;
   editor.currentLevelText = number;
   showTitleAndNumber(editor.level.title);
   editor.playerPlaced = editor.level.playerRow != 0;
-  return Reentry::Normal;
+  return true;
 }
 
 Reentry saveLevelCommand() {
@@ -165,15 +174,18 @@ Reentry saveLevelCommand() {
       showEditorMessage(COMMAND_LINE_COL, "You must have three enemies in level !!");
       return Reentry::Normal;
     }
-    std::string number;
-    if (askSaveNumber(number) == SaveNumber::Cancelled || number.empty()) return Reentry::Normal;
-    std::string name = editorLevelFileName(number);
+    // A level opened by its path goes back to its file, under no number.
+    std::string number = editor.currentLevelText;
+    if (editor.openedFile.empty() && (askSaveNumber(number) == SaveNumber::Cancelled || number.empty()))
+      return Reentry::Normal;
+    const bool toOpenedFile = !editor.openedFile.empty();
+    std::string name = toOpenedFile ? editor.openedFile : editorLevelFileName(number);
     // A failing save leaves the level, its title and number as they were
     // and editing goes on; the file is written whole or not at all.
     const std::string titleBefore = editor.level.title;
     LevelData saved = editor.level;
     try {
-      if (levelFileExists(name) && !confirmOverwrite()) continue;
+      if (!toOpenedFile && levelFileExists(name) && !confirmOverwrite()) continue;
       // The title is asked before the file is opened, so that nothing is
       // written until the whole level is known.
       saved.title = askTitle();

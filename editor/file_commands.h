@@ -30,6 +30,10 @@ struct ResumeEditing {
 struct SaveTargetMissing {};
 
 Reentry loadLevelCommand();
+// Reads a level file into the editor as the load command does, number
+// becoming the level number shown; false when the level stayed as it was
+// (reentry then says how the screen comes back).
+bool loadLevelFile(const std::string &name, const std::string &number, Reentry &reentry);
 Reentry saveLevelCommand();
 Reentry enterPath();
 

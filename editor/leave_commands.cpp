@@ -31,6 +31,7 @@ bool askYesNo(const std::string &question) {
 Reentry confirmClear() {
   if (editor.modified && !askYesNo(CLEAR_QUESTION)) return Reentry::Short;
   editor.currentLevelText.clear();
+  editor.openedFile.clear();
   editor.level.title.clear();
   editor.modified = false;
   resetEditor();

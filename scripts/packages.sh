@@ -83,14 +83,15 @@ twf_build() {
   cmake --build "$TWF_BUILD_DIR" -j "$(nproc)" "${targets[@]}"
 }
 
-# The browser page: the native build draws the font table, emscripten
+# The browser page: the native build draws the font table and the icons, emscripten
 # builds the page into $TWF_WEB_DIR/site/ (build-web/ unless named).
 TWF_WEB_DIR=${TWF_WEB_DIR:-$TWF_ROOT/build-web}
 twf_build_web() {
-  twf_build vga_font_table || return 1
+  twf_build vga_font_table icon_gen || return 1
   # emcc runs its tools with the node on PATH; Debian's modules are here.
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
   emcmake cmake -S "$TWF_ROOT" -B "$TWF_WEB_DIR" -DCMAKE_BUILD_TYPE=Release -DTWF_TESTS=OFF "${TWF_CMAKE_OPTIONS[@]}" \
-    -DTWF_VGA_FONT_TABLE="$TWF_BUILD_DIR/generated/vga_font.cpp" >/dev/null || return 1
+    -DTWF_VGA_FONT_TABLE="$TWF_BUILD_DIR/generated/vga_font.cpp" -DTWF_ICON_GEN="$TWF_BUILD_DIR/icon_gen" \
+    >/dev/null || return 1
   cmake --build "$TWF_WEB_DIR" -j "$(nproc)"
 }

@@ -51,6 +51,8 @@ std::string followLinks(const std::string &path, const std::string &name) {
   raiseError(ERR_PATH_FILE_ACCESS, name);
 }
 
+int errnoOr(int fallback) { return errno != 0 ? errno : fallback; }
+
 bool writeAll(int fd, const std::string &bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -62,19 +64,23 @@ bool writeAll(int fd, const std::string &bytes) {
   return true;
 }
 
-bool readAll(int fd, std::string &bytes) {
+// The old contents, to put back on a failure: no larger than any file a
+// program reads (ENOMEM beyond, with nothing read into memory but that).
+int readOld(int fd, std::string &bytes) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errnoOr(EIO);
+  if (st.st_size > MAX_INPUT_BYTES) return ENOMEM;
   char buffer[8192];
   for (off_t at = 0;;) {
     ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
+    if (n < 0) return errnoOr(EIO);
+    if (n == 0) return 0;
     bytes.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<long long>(bytes.size()) > MAX_INPUT_BYTES) return ENOMEM;  // it grew
     at += n;
   }
 }
-
-int errnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 
 // Over the file itself: the new bytes first, in one write where the system
 // allows, then the file is cut to their length. A stop in between leaves
@@ -82,7 +88,8 @@ int errnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 // contents back. Returns 0 or the errno.
 int writeInPlace(int fd, const std::string &bytes) {
   std::string old;
-  if (!readAll(fd, old)) return errnoOr(EIO);
+  errno = 0;
+  if (int err = readOld(fd, old); err != 0) return err;
   errno = 0;
   if (writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0)
     return 0;
@@ -102,9 +109,27 @@ bool keepModeAndOwner(int fd, const OutputPlan &plan) {
 }
 
 // The target itself, opened for writing in place; never through a link
-// (links were followed, and checked, above).
+// (links were followed, and checked, above), and only while it is a plain
+// file: a pipe put in its place meanwhile is neither waited on nor written.
 int openTarget(const OutputPlan &plan) {
-  return ::open(plan.target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::open(plan.target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
+// A file the user may not write is not replaced behind its back, though
+// the directory would take the new one: the save is refused as opening
+// the file for writing would refuse it.
+void requireWritable(const OutputPlan &plan, const std::string &name) {
+  int fd = ::open(plan.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) raiseError(errorFromErrno(errno, true), name);
+  ::close(fd);
 }
 
 void dropTemporary(OutputPlan &plan) {
@@ -135,6 +160,8 @@ int errorFromErrno(int err, bool writing) {
       return ERR_PATH_FILE_ACCESS;
     case ENAMETOOLONG:
       return ERR_BAD_FILE_NAME;
+    case ENOMEM:
+      return ERR_OUT_OF_MEMORY;
     default:
       return ERR_DEVICE_IO;
   }
@@ -152,17 +179,19 @@ OutputPlan planOutput(const std::string &path, const std::string &name) {
     plan.owner = st.st_uid;
     plan.group = st.st_gid;
   }
-  plan.temp = temporaryBeside(plan.target, ".tmp");
-  ::unlink(plan.temp.c_str());  // left by an earlier run of this PID that was killed
+  if (plan.regular) requireWritable(plan, name);
   // Private until it replaces the old file and takes its modes.
-  plan.fd = ::open(plan.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, plan.existed ? 0600 : 0666);
+  plan.fd = createTemporaryFile(plan.target, ".tmp", plan.existed ? 0600 : 0666, plan.temp);
   if (plan.fd >= 0) {
     holdTemporaryFile(plan.temp);
     return plan;
   }
   int err = errno;
   plan.temp.clear();
-  if (plan.regular && (err == EACCES || err == EPERM)) plan.fd = openTarget(plan);
+  if (plan.regular && (err == EACCES || err == EPERM)) {
+    plan.fd = openTarget(plan);
+    if (plan.fd < 0) err = errno;
+  }
   if (plan.fd < 0) raiseError(errorFromErrno(err, true), name);
   return plan;
 }
@@ -178,14 +207,17 @@ void finishOutput(OutputPlan &plan, const std::string &bytes, const std::string 
     errno = 0;
     bool ok = writeAll(fd, bytes) && (!plan.existed || keepModeAndOwner(fd, plan)) && ::fsync(fd) == 0;
     if (!ok) err = errnoOr(EIO);
-    if (::close(fd) != 0 && err == 0) err = errnoOr(EIO);
+    // Renamed while still open, so that its lock shows to the end that its
+    // maker runs (a start-up's cleanup removes unlocked temporaries).
     if (err == 0 && ::rename(plan.temp.c_str(), plan.target.c_str()) == 0) {
       letGoTemporary(plan.temp);
       plan.temp.clear();
+      ::close(fd);
       return;
     }
     if (err == 0) err = errno;
     dropTemporary(plan);
+    ::close(fd);
     // A shared sticky directory lets nobody but the owner replace a file
     // that others may still write.
     if ((err == EPERM || err == EACCES) && plan.regular) {
@@ -200,9 +232,9 @@ void finishOutput(OutputPlan &plan, const std::string &bytes, const std::string 
 }
 
 void abandonOutput(OutputPlan &plan) {
+  dropTemporary(plan);
   if (plan.fd >= 0) ::close(plan.fd);
   plan.fd = -1;
-  dropTemporary(plan);
 }
 
 }  // namespace console

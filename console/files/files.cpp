@@ -1,9 +1,10 @@
 // Line-oriented files, one open at a time, read and written as bytes. An
 // output is kept in memory and written whole on close (file_replace.h).
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,37 @@ std::size_t skipLineEnd(const std::string &d, std::size_t p) {
   return p;
 }
 
+// The bytes of a plain file of no more than MAX_INPUT_BYTES, or the console
+// error. The file is looked at as opened, not before: another program may
+// swap a pipe in for it at any moment, which is then refused, never waited
+// on.
+int readWhole(const std::string &path, std::string &data) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errorFromErrno(errno, false);
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errorFromErrno(errno, false);
+  } else if (!S_ISREG(st.st_mode)) {
+    err = ERR_PATH_FILE_ACCESS;
+  } else if (st.st_size > MAX_INPUT_BYTES) {
+    err = ERR_OUT_OF_MEMORY;
+  } else if (::fcntl(fd, F_SETFL, 0) != 0) {
+    err = ERR_DEVICE_IO;
+  }
+  char buffer[8192];
+  while (err == 0) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = ERR_DEVICE_IO;
+    if (n <= 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<long long>(data.size()) > MAX_INPUT_BYTES) err = ERR_OUT_OF_MEMORY;  // it grew
+  }
+  ::close(fd);
+  return err;
+}
+
 }  // namespace
 
 void setFileRoot(const std::string &directory) { state().fileRoot = directory; }
@@ -47,20 +79,8 @@ void LiveServices::openInput(const std::string &name) {
   // Another program may have kept a newer copy since this one last looked.
   if (const KeptStorage &kept = keptStorage(); kept.refresh) kept.refresh(pathForWriting(name));
   std::string path = pathForReading(name);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) raiseError(errorFromErrno(errno, false), name);
-  if (!S_ISREG(st.st_mode)) raiseError(ERR_PATH_FILE_ACCESS, name);
-  if (st.st_size > MAX_INPUT_BYTES) raiseError(ERR_OUT_OF_MEMORY, name);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) raiseError(errorFromErrno(errno, false), name);
   std::string data;
-  char buffer[8192];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    data.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (static_cast<long long>(data.size()) > MAX_INPUT_BYTES)
-      raiseError(ERR_OUT_OF_MEMORY, name);  // it grew
-  }
-  if (in.bad()) raiseError(ERR_DEVICE_IO, name);
+  if (int err = readWhole(path, data); err != 0) raiseError(err, name);
   ConsoleState &s = state();
   s.inputData = std::move(data);
   s.inputPos = 0;

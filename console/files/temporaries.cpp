@@ -72,16 +72,7 @@ void onSignal(int signalNumber) {
   ::raise(signalNumber);
 }
 
-bool processRuns(long pid) {
-  if (pid <= 0 || pid > INT_MAX) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 }  // namespace
-
-std::string temporaryBeside(const std::string &path, const std::string &kind) {
-  return path + kind + std::to_string(::getpid());
-}
 
 void holdTemporaryFile(const std::string &path) { hold(path, FILE_SLOT); }
 void holdTemporaryDirectory(const std::string &path) { hold(path, DIRECTORY_SLOT); }
@@ -113,29 +104,6 @@ void removeTemporariesOnSignals() {
     if (previous.sa_handler == SIG_IGN || previous.sa_handler == onSignal) continue;
     ::sigaction(signalNumber, &action, nullptr);
   }
-}
-
-int removeStaleTemporaries(const std::string &directory, const std::string &kind,
-                           const std::function<bool(const std::string &)> &ownName) {
-  DIR *dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return 0;
-  int removed = 0;
-  while (const dirent *entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    std::size_t at = name.rfind(kind);
-    if (at == std::string::npos || at == 0) continue;
-    std::string digits = name.substr(at + kind.size());
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    if (!ownName(name.substr(0, at)) || processRuns(std::stol(digits))) continue;
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid())
-      continue;
-    if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0) ++removed;
-  }
-  ::closedir(dir);
-  return removed;
 }
 
 }  // namespace console

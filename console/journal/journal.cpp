@@ -630,11 +630,13 @@ void Layer::runProgram(const std::string &name) {
   throw ProgramEnded{0, ""};
 }
 
-int Layer::lockForUpdate(const std::string &name) {
-  // A replay takes no lock: it writes only to its scratch copy.
+int Layer::lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) {
+  // A replay takes no lock: it writes only to its scratch copy. The wait
+  // for one leaves nothing in a recording (file_lock.cpp), so that a
+  // replay that does not wait stays in step.
   if (js().mode == Mode::Replay) return -1;
   Pass pass;
-  return below().lockForUpdate(name);
+  return below().lockForUpdate(name, showWaiting);
 }
 
 }  // namespace console::journal

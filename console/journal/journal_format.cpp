@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -283,6 +284,8 @@ double Reader::real() {
   char *stop = nullptr;
   double value = std::strtod(digits.c_str(), &stop);
   if (digits.empty() || stop != digits.c_str() + digits.size()) damaged("a malformed number");
+  // No moment of a run, nor a seed, is infinite or no number at all.
+  if (!std::isfinite(value)) damaged("a number that is not finite");
   pos_ = end + 1;
   return value;
 }

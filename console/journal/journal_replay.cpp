@@ -1,7 +1,7 @@
 // The replaying half of the journal: the console's answers from a
 // recording, the pace of a watched replay and its scratch copy.
-#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -202,7 +202,11 @@ void removeScratch() {
   std::filesystem::remove_all(s.scratch, ec);
   letGoTemporary(s.scratch);
   s.scratch.clear();
+  if (s.scratchLock >= 0) ::close(s.scratchLock);
+  s.scratchLock = -1;
 }
+
+const char *const SCRATCH_PREFIX = "twfreplay.";
 
 // Where a replay puts a file the run read or wrote: a scratch directory of
 // its own, never the user's files.
@@ -210,8 +214,11 @@ std::string scratchPath(const std::string &name) {
   JournalState &s = js();
   if (s.scratch.empty()) {
     const std::string parent = scratchParent();
-    std::string base = parent + "/twfreplay.XXXXXX";
-    if (::mkdtemp(base.data()) == nullptr) {
+    // Replays killed before they could clean up (kill -9) left theirs.
+    removeStaleTemporaryDirectories(parent, SCRATCH_PREFIX);
+    std::string base;
+    s.scratchLock = createTemporaryDirectory(parent, SCRATCH_PREFIX, base);
+    if (s.scratchLock < 0) {
       const int error = errno;
       throw ReplayStop{
           1, "replay: cannot make a scratch directory in " + printable(parent) + ": " + std::strerror(error)};

@@ -57,6 +57,7 @@ struct JournalState {
   std::string program;
   std::string recordedVersion;
   std::string scratch;
+  int scratchLock = -1;  // held while the scratch directory is in use
   long long served = 0;
   long long sinceTimeMark = 0;  // inputs recorded or served
   long long sinceViewer = 0;    // inputs served since the viewer's keys were read
@@ -86,7 +87,7 @@ class Layer final : public Services {
   void openOutput(const std::string &name) override;
   void writeRecord(const std::string &text) override;
   void closeFile() override;
-  int lockForUpdate(const std::string &name) override;
+  int lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) override;
   [[noreturn]] void runProgram(const std::string &name) override;
 };
 

@@ -84,12 +84,11 @@ bool inTile(int size, int radius, int inset, int x, int y) {
   return dx * dx + dy * dy <= r * r;
 }
 
+// The look of the largest standard size not above this one.
 const SizeLook &lookFor(int size) {
-  const SizeLook *chosen = &LOOKS[0];
-  for (const SizeLook &look : LOOKS) {
-    if (look.size <= size) chosen = &look;
-  }
-  return *chosen;
+  auto found = std::find_if(std::rbegin(LOOKS), std::rend(LOOKS),
+                            [size](const SizeLook &look) { return look.size <= size; });
+  return found != std::rend(LOOKS) ? *found : LOOKS[0];
 }
 
 }  // namespace

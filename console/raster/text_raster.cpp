@@ -74,8 +74,8 @@ void rasterize(const ScreenModel &model, Phases phases, std::vector<std::uint8_t
 Placement placeRaster(int outputWidth, int outputHeight) {
   Placement p;
   if (outputWidth <= 0 || outputHeight <= 0) return p;
-  if (outputWidth >= RASTER_WIDTH && outputHeight >= RASTER_HEIGHT) {
-    int scale = std::min(outputWidth / RASTER_WIDTH, outputHeight / RASTER_HEIGHT);
+  int scale = std::min(outputWidth / RASTER_WIDTH, outputHeight / RASTER_HEIGHT);
+  if (scale >= 2) {
     p.width = RASTER_WIDTH * scale;
     p.height = RASTER_HEIGHT * scale;
   } else if (static_cast<long long>(outputWidth) * RASTER_HEIGHT <=

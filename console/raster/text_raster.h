@@ -58,9 +58,12 @@ CellLook lookOf(const ScreenModel &model, Phases phases, int row, int col);  // 
 void rasterizeCell(const CellLook &look, int row, int col, std::vector<std::uint8_t> &pixels);
 
 // Where the 720x400 picture goes in an output of this size: the largest
-// whole multiple that fits, centred, the rest black. An output smaller than
-// the picture (a window manager may ignore the window's minimum size) gets
-// it shrunk to fit, its shape kept.
+// whole multiple that fits, centred, the rest black. Where no multiple
+// above 1 fits (a 1280x800 or 1366x768 screen) it is the largest size that
+// fits, its shape kept, each pixel of the picture one of the raster's
+// nearest dot (the dots one or two pixels wide, as even as the output
+// allows); an output smaller than the picture (a window manager may ignore
+// the window's minimum size) gets it shrunk so too.
 struct Placement {
   int x = 0;  // the picture's rectangle in the output
   int y = 0;

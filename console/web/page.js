@@ -73,6 +73,16 @@ Module.twf = (function () {
     if (audio.state === 'suspended') audio.resume();
   }
 
+  // The site's files kept for the next start, with or without a network
+  // (service_worker.js); asked for once the program stands, so as not to
+  // slow the first start.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('service_worker.js').catch(() => {
+      // Not kept: the page still works online.
+    });
+  }
+
   // One key to the program, as the keyboard gives it; false when the
   // programs have no use for it.
   function press(key, modifiers) {
@@ -269,6 +279,7 @@ Module.twf = (function () {
         early = null;
         window.removeEventListener('keydown', keyBeforeStart, true);
         for (const event of kept) keyDown(event);
+        keepOffline();
       }
       markReady();
     },

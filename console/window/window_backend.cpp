@@ -19,6 +19,7 @@
 #include "console/window/surface_drawing.h"
 #include "console/window/window_keys.h"
 #include "console/window/window_loss.h"
+#include "console/window/window_real_size.h"
 
 namespace console::window {
 namespace {
@@ -111,7 +112,10 @@ class WindowBackend final : public Backend {
     frameLeft = frameTop = 0;
     setWindowIcon(window);
     SDL_ShowWindow(window);
-    if (where.fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (where.fullScreen) {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      settleWindowSize(window);
+    }
     SDL_StartTextInput();
     // Without controllers the keyboard is all there is; SDL announces the
     // ones present as if they had just been plugged in.
@@ -364,6 +368,7 @@ class WindowBackend final : public Backend {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // A window that opened in full screen has had no size of its own yet.
     if (full) SDL_SetWindowSize(window, windowed.width, windowed.height);
+    settleWindowSize(window);
     mustRedraw = true;
   }
 

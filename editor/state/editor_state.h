@@ -24,6 +24,9 @@ struct EditorState {
   bool modified = false;
   std::string currentLevelText;  // "" = none loaded or saved yet
   std::string pathPrefix;        // the editor's own, in front of level file names
+  // A level file opened by its path (twfmake FILE.pic): saving writes it
+  // back there. "" when levels go by number.
+  std::string openedFile;
   bool checkingExistence = false;
   // The drawing key that last placed something: what a drag of the mouse
   // draws ("" until one has).

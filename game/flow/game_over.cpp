@@ -67,6 +67,7 @@ Screen endRun() {
 }
 
 Screen endRunScoreCheck() {
+  runState.levelFile.clear();  // the game goes on with the numbered levels
   double score = runState.score;
   if (scoreQualifies(score)) {
     runState.newScorePending = true;

@@ -9,6 +9,7 @@
 #include "game/engine/cells.h"
 #include "game/engine/play_state.h"
 #include "game/flow/run_state.h"
+#include "game/flow/score.h"
 #include "game/flow/screens.h"
 
 namespace twf {
@@ -76,6 +77,12 @@ void completeLevel() {
   waitSeconds(2);
   console::clearScreen();
   runState.levelNumber = static_cast<int>(console::numberFromText(runState.levelNumberText)) + 1;
+  runState.lastPlanPending = true;
+  // One level file played by itself: nothing follows it.
+  if (!runState.levelFile.empty()) {
+    countLastPlanAtRunEnd();
+    throw LeavePlay{Screen::EndRunScoreCheck};
+  }
   throw LeavePlay{Screen::StartLevel};
 }
 

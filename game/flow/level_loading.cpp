@@ -57,7 +57,9 @@ void showRow(int k, int colour) {
 void loadLevel() {
   PlayLevelFile level;
   try {
-    level = readLevelFileForPlay(settings.pathPrefix + levelFileName(runState.levelNumberText));
+    level = readLevelFileForPlay(!runState.levelFile.empty()
+                                     ? runState.levelFile
+                                     : settings.pathPrefix + levelFileName(runState.levelNumberText));
   } catch (const LevelFileDamaged &damaged) {
     endRunOnDamagedLevel(damaged.what());
   }

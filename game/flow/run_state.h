@@ -25,10 +25,16 @@ struct RunState {
   bool levelFileOpening = false;
   bool suppressCollectSound = false;
   bool newScorePending = false;
+  // A level was completed and its last plan's points wait for the next
+  // level's first status line; a run that ends there counts them then.
+  bool lastPlanPending = false;
   // The level as loaded, for the reveal and a repeat.
   std::string rows[LEVEL_ROWS + 1];  // index 1-22, shown from column 2
   std::string title;
   LevelStart levelStart;
+  // A level file named by its path (twfgame --level FILE.pic): played in
+  // place of the numbered levels for one game, then forgotten.
+  std::string levelFile;
 };
 
 extern RunState runState;

@@ -60,4 +60,9 @@ void applyScoreStartRule() {
   if (runState.score < SCORE_START_LIMIT) runState.score = SCORE_START_VALUE;
 }
 
+void countLastPlanAtRunEnd() {
+  if (runState.lastPlanPending && runState.score >= SCORE_START_LIMIT) runState.score += PLAN_POINTS;
+  runState.lastPlanPending = false;
+}
+
 }  // namespace twf

@@ -24,4 +24,10 @@ void showStartOfPlayStatus();
 // level shows 0.
 void applyScoreStartRule();
 
+// The run ends where the next level has no file: the completed level's
+// last plan, whose points would have come with the next level's first
+// status line, counts as it would have counted there (50 once the score
+// has reached the start rule's limit), instead of being lost.
+void countLastPlanAtRunEnd();
+
 }  // namespace twf

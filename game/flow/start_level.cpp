@@ -34,6 +34,7 @@ Screen startLevel() {
   console::clearScreen();
   console::setColor(display.tileColor, 0);
   loadLevel();
+  runState.lastPlanPending = false;  // the first status line of play adds them
   showLevelTitle();
   applyScoreStartRule();
   return Screen::PlayLevel;

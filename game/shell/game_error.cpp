@@ -4,6 +4,7 @@
 #include "common/error_report.h"
 #include "console/console.h"
 #include "game/flow/run_state.h"
+#include "game/flow/score.h"
 #include "game/flow/screens.h"
 
 namespace twf {
@@ -20,6 +21,7 @@ void handleGameError(int errorNumber) {
     runState.selectedLevelText.clear();
     waitSeconds(MISSING_LEVEL_SECONDS);
     runState.levelFileOpening = false;
+    countLastPlanAtRunEnd();
     throw LeavePlay{Screen::EndRunScoreCheck};
   }
   showErrorAndEnd(errorNumber);

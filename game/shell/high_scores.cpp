@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "console/console.h"
 #include "game/flow/high_score_table.h"
+#include "game/shell/save_failure.h"
 
 namespace twf {
 namespace {
@@ -38,7 +39,7 @@ int placeNewScore(double score) {
 void saveNewScore(const HighScoreEntry &newEntry) {
   // A copy: the entry may lie in the table that is read again below.
   const HighScoreEntry entry = newEntry;
-  console::FileUpdateLock lock(highScoreFile());
+  console::FileUpdateLock lock(highScoreFile(), [] { showSaveWaiting(SAVE_FAILURE_ROW); });
   // Another game may have written the table since this one read it. When
   // the file cannot be read as a table, the one in memory, which holds the
   // entry already, is written as it is.
@@ -66,7 +67,7 @@ void saveHighScores() {
 }
 
 void eraseHighScores() {
-  console::FileUpdateLock lock(highScoreFile());
+  console::FileUpdateLock lock(highScoreFile(), [] { showSaveWaiting(ERASE_FAILURE_ROW); });
   console::openOutput(highScoreFile());
   console::clearScreen();
   console::setColor(ERASING_COLOR, ERASING_BACKGROUND);

@@ -27,8 +27,6 @@ constexpr int SCORE_COL = 56;
 constexpr int SCORE_WIDTH = 7;
 // Long enough to read the tamper message before the menu comes back.
 constexpr double TAMPER_PAUSE_SECONDS = 2.0;
-constexpr int ERASE_FAILURE_ROW = 3;
-constexpr int SAVE_FAILURE_ROW = 22;
 
 int entryRow(int entry) { return 4 + 2 * entry; }
 

@@ -9,6 +9,7 @@ namespace twf {
 namespace {
 
 constexpr int MESSAGE_COLOR = 14 + console::BLINK_BIT;
+constexpr int WAITING_COLOR = 14;
 constexpr double MESSAGE_SECONDS = 2;
 
 }  // namespace
@@ -19,6 +20,12 @@ void showSaveFailure(int row, int errorNumber) {
   console::setCursor(row, 1);
   console::writeText(text.substr(0, console::SCREEN_COLS - 1));
   waitSeconds(MESSAGE_SECONDS);
+}
+
+void showSaveWaiting(int row) {
+  console::setColor(WAITING_COLOR, 0);
+  console::setCursor(row, 1);
+  console::writeText("Waiting for another game to let go of the high scores.....");
 }
 
 }  // namespace twf

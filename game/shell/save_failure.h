@@ -9,4 +9,8 @@ namespace twf {
 // yellow, blinking, for two seconds.
 void showSaveFailure(int row, int errorNumber);
 
+// Another program holds the lock on "high": a notice on row, column 1, in
+// yellow, while the save waits for it.
+void showSaveWaiting(int row);
+
 }  // namespace twf

@@ -9,5 +9,8 @@ namespace twf {
 // console's own report, since the error handler is installed only by the
 // main menu.
 [[noreturn]] void startGame();
+// The same, but play starts at once with the level file runState.levelFile
+// names (its number from its name, else 1); the main menu follows the game.
+[[noreturn]] void startGameWithLevelFile();
 
 }  // namespace twf

@@ -5,10 +5,12 @@
 namespace twf::icongen {
 
 std::string pngOf(const std::vector<std::uint32_t> &pixels, int width, int height) {
-  std::vector<png_byte> rgba;
-  rgba.reserve(pixels.size() * 4);
-  for (std::uint32_t argb : pixels) {
-    for (int shift : {16, 8, 0, 24}) rgba.push_back(static_cast<png_byte>((argb >> shift) & 0xFFu));
+  std::vector<png_byte> rgba(pixels.size() * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    rgba[4 * i] = static_cast<png_byte>(pixels[i] >> 16);
+    rgba[4 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
+    rgba[4 * i + 2] = static_cast<png_byte>(pixels[i]);
+    rgba[4 * i + 3] = static_cast<png_byte>(pixels[i] >> 24);
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -73,8 +73,13 @@ TEST(CommandLine, VersionIsOneLine) {
 
 TEST(CommandLine, HelpShowsUsageKeysAndFiles) {
   struct Case {
-    const char *name, *aKey;
-  } cases[] = {{"twfgame", "Insert pauses"}, {"twfmake", "t test play"}, {"zavadade", "Esc ends it"}};
+    const char *name, *aKey, *usage;
+  } cases[] = {{"twfgame", "--level FILE.pic", "[OPTION]...\n"},
+               {"twfgame", "Insert pauses", "[OPTION]...\n"},
+               {"twfmake", "t test play", "[OPTION]... [FILE.pic]\n"},
+               {"twfmake", "Ctrl+Z undoes the last change", "[OPTION]... [FILE.pic]\n"},
+               {"twfmake", "a right click erases", "[OPTION]... [FILE.pic]\n"},
+               {"zavadade", "Esc ends it", "[OPTION]...\n"}};
   for (const Case &c : cases) {
     const std::string name = c.name;
     SCOPED_TRACE(name);
@@ -82,7 +87,7 @@ TEST(CommandLine, HelpShowsUsageKeysAndFiles) {
     Outcome r = run(scratch, name, "--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("Usage: " + name + " [OPTION]...\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Usage: " + name + " " + c.usage, 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\nKeys:\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.aKey), std::string::npos) << r.out;
     // The editor records editing, not play.

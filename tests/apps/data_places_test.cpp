@@ -1,7 +1,9 @@
 // Which directories a run uses, and the player's directory on first start.
 #include "apps/data_places.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,21 +137,31 @@ std::string deadPid() {
   return std::to_string(child);
 }
 
+// What dead programs left half-saved goes; a program that runs holds a lock
+// on its temporary, whatever its pid (one in another pid namespace may have
+// any, this one's too).
 TEST(DataPlaces, EachStartRemovesWhatDeadProgramsLeftHalfSaved) {
   Installation installed;
   TempDir player;
   const std::string dead = deadPid(), alive = std::to_string(::getpid());
-  const std::vector<std::string> gone = {"high.tmp" + dead, "delay.tmp" + dead, "level12.pic.tmp" + dead,
-                                         "high.new" + dead, "delay.new" + dead};
+  const std::vector<std::string> gone = {"high.tmp" + dead,      "delay.tmp" + dead, "level12.pic.tmp" + dead,
+                                         "high.new" + dead,      "delay.new" + dead,
+                                         "high.tmp" + alive,  // its maker is dead, whatever runs with its pid
+                                         "delay.tmpQ3vXk9Lm2PaZ"};  // letters no one could foresee
+  const std::string live = "high.tmpR7tYu2Wq8SbN";
   const std::vector<std::string> kept = {
-      "high.tmp" + alive,        // a save of a program that runs
+      live,                      // a save of a program that runs
       "notes.tmp" + dead,        // not a file of the programs
       "level12.pic.new" + dead,  // levels are never copied in
       "levelx.pic.tmp" + dead,   // not a level's name
-      "high.tmp" + dead + "x",   // not a PID
+      "high.tmp",                // nothing after the kind
+      "high.tmp" + dead + "-x",  // not a temporary's letters
   };
   for (const auto &name : gone) player.write(name, "half");
   for (const auto &name : kept) player.write(name, "half");
+  int liveLock = ::open(player.file(live).c_str(), O_RDONLY);
+  ASSERT_GE(liveLock, 0);
+  ASSERT_EQ(::flock(liveLock, LOCK_EX), 0);
   for (bool single : {false, true}) {
     SCOPED_TRACE(single);
     preparePlayerDirectory(DataPlaces{player.path(), installed.share(), single});
@@ -157,6 +169,7 @@ TEST(DataPlaces, EachStartRemovesWhatDeadProgramsLeftHalfSaved) {
     for (const auto &name : kept) EXPECT_TRUE(player.exists(name)) << name;
     for (const auto &name : gone) player.write(name, "half");
   }
+  ::close(liveLock);
 }
 
 }  // namespace

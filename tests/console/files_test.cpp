@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -349,7 +353,102 @@ INSTANTIATE_TEST_SUITE_P(Replace, InPlaceTest, ::testing::ValuesIn(IN_PLACE_CASE
                            return std::string(param.param.name);
                          });
 
+// A file the player may not write is not replaced behind its back, even
+// where the directory would take the new file: the save is refused as
+// opening the file for writing would refuse it, and nothing changes.
+TEST_F(FilesTest, AFileThePlayerMayNotWriteIsRefusedAndKept) {
+  struct Case {
+    const char *name;
+    mode_t mode;
+    bool throughLink;
+  };
+  const Case cases[] = {
+      {"ReadOnly", 0444, false},
+      {"PrivateReadOnly", 0400, false},
+      {"ReadOnlyBehindALink", 0444, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.file("high"));
+    std::filesystem::remove(dir.file("real"));
+    const std::string file = c.throughLink ? "real" : "high";
+    dir.write(file, OLD_HIGH);
+    if (c.throughLink) makeLink("real", dir.file("high"));
+    ::chmod(dir.file(file).c_str(), c.mode);
+    const ino_t inode = statOf(dir.file(file)).st_ino;
+    std::string result =
+        twf::test::inChildObeyingFileModes([] { return std::to_string(errorOf([] { saveHigh(); })); });
+    if (result == twf::test::MODES_CANNOT_BIND) GTEST_SKIP() << result;
+    EXPECT_EQ(result, std::to_string(ERR_PERMISSION_DENIED));
+    ::chmod(dir.file(file).c_str(), 0600);
+    EXPECT_EQ(dir.read(file), OLD_HIGH);
+    struct stat st = statOf(dir.file(file));
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);  // as set just above: the save left it alone
+    expectOnly(dir.path(),
+               c.throughLink ? std::vector<std::string>{"high", "real"} : std::vector<std::string>{"high"});
+  }
+}
+
 }  // namespace
+
+// Another program may swap a named pipe in for the file between any two
+// looks at it: the read must then be refused, never wait for a writer.
+// The reader runs in a child process so that a wait cannot hang the test.
+TEST_F(FilesTest, APipeSwappedInForTheFileIsRefusedWithoutWaiting) {
+  dir.write("plain", "A\r\n 500\r\n");
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::link(dir.file("plain").c_str(), dir.file("high").c_str()), 0);
+  constexpr int READS = 20000;
+  constexpr unsigned GIVE_UP_SECONDS = 30;  // only if a read waits for ever
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  pid_t reader = ::fork();
+  if (reader == 0) {
+    ::close(report[0]);
+    ::alarm(GIVE_UP_SECONDS);
+    int plain = 0, refused = 0, other = 0;
+    for (int i = 0; i < READS; ++i) {
+      try {
+        openInput("high");
+        if (readLine() == "A") ++plain;
+        closeFile();
+      } catch (const ConsoleError &e) {
+        if (fileIsOpen()) closeFile();
+        ++(e.number == ERR_PATH_FILE_ACCESS ? refused : other);
+      }
+    }
+    std::string counts = std::to_string(plain) + " " + std::to_string(refused) + " " + std::to_string(other);
+    if (::write(report[1], counts.data(), counts.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  // Swaps the pipe and the file over the name until the reader is done.
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    for (int n = 0; !done; ++n) {
+      const std::string from = dir.file(n % 2 == 0 ? "pipe" : "plain");
+      const std::string temp = dir.file("swap");
+      if (::link(from.c_str(), temp.c_str()) == 0) ::rename(temp.c_str(), dir.file("high").c_str());
+    }
+  });
+  std::string counts;
+  char buffer[64];
+  ssize_t n;
+  while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
+    counts.append(buffer, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(reader, &status, 0);
+  done = true;
+  swapper.join();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the reader did not finish (status " << status << "): a read waited on the pipe";
+  int plain = 0, refused = 0, other = 0;
+  std::sscanf(counts.c_str(), "%d %d %d", &plain, &refused, &other);
+  EXPECT_EQ(plain + refused, READS) << counts;
+  EXPECT_EQ(other, 0) << counts;
+}
 
 // Storage that keeps files only when told (the browser's) is told after
 // each written file is in place, about that file alone, and a refusal is a

@@ -156,6 +156,13 @@ TEST(JournalFormat, DamageIsFoundWhereItIsAndCutOffTextsAreToldApart) {
       {"O4:high!101", 0, false},                      // not a console error
       {"S12.5", 0, true},                             // seed without its end
       {"Sabc;", 0, false},
+      // Times and seeds are finite: none of these is a moment of a run.
+      {"T-inf;", 0, false},
+      {"Tinf;", 0, false},
+      {"Tnan;", 0, false},
+      {"T1e999;", 0, false},
+      {"t S-infinity;", 2, false},
+      {"s-nan;", 0, false},
       {"b64,16", 0, true},
       {"t.m", 2, true},  // a time mark without its time
       {"m-5", 0, false},

@@ -47,7 +47,7 @@ class NotingServices final : public console::Services {
   void openOutput(const std::string &) override { note("openOutput"); }
   void writeRecord(const std::string &) override { note("writeRecord"); }
   void closeFile() override { note("closeFile"); }
-  int lockForUpdate(const std::string &) override {
+  int lockForUpdate(const std::string &, const std::function<void()> &) override {
     note("lockForUpdate");
     return -1;
   }

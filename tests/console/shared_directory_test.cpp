@@ -1,10 +1,13 @@
 // Saving into a directory that other users share: a sticky, world-writable
 // one such as /tmp. Two users on the machine: the player, who saves, and
 // another, who has put files and links there.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +117,8 @@ const StickyCase STICKY_CASES[] = {
     {"AnotherUsersWritableFileIsWrittenInPlace", OTHER, 0666, 0, true},
     {"AnotherUsersReadOnlyFileIsRefused", OTHER, 0644, ERR_PERMISSION_DENIED, true},
     {"ThePlayersOwnFileIsReplaced", PLAYER, 0644, 0, false},
+    // The player took the right to write it away: the save may not go round it.
+    {"ThePlayersOwnReadOnlyFileIsRefused", PLAYER, 0444, ERR_PERMISSION_DENIED, true},
 };
 
 class StickyFileTest : public SharedDirectoryTest, public ::testing::WithParamInterface<StickyCase> {};
@@ -157,6 +162,99 @@ TEST_F(SharedDirectoryTest, AFullDiskInPlacePutsTheOldContentsBack) {
   EXPECT_EQ(result, std::to_string(ERR_DISK_FULL));
   EXPECT_EQ(base.read("shared/high"), old);
   EXPECT_EQ(twf::test::filesIn(base.file("shared")), std::vector<std::string>{"high"});
+}
+
+// Another user's writable file written in place is read first (to put it
+// back on a failure): one larger than any file of the programs is refused
+// as a read of it would be, and it stays as it was.
+TEST_F(SharedDirectoryTest, AnotherUsersHugeFileIsRefusedUnwritten) {
+  own("shared", 0, 01777);
+  struct Case {
+    const char *name;
+    long long size;
+    int error;
+  };
+  const Case cases[] = {
+      {"AsLargeAsAProgramsFile", MAX_INPUT_BYTES, 0},
+      {"OneByteLarger", MAX_INPUT_BYTES + 1, ERR_OUT_OF_MEMORY},
+      {"FourGigabytesWithHoles", 4LL << 30, ERR_OUT_OF_MEMORY},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = base.file("shared/high");
+    ::unlink(path.c_str());
+    base.write("shared/high", "old");
+    ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+    own("shared/high", OTHER, 0666);
+    EXPECT_EQ(saveAsPlayer(), std::to_string(c.error));
+    struct stat st = statOf("shared/high");
+    EXPECT_EQ(st.st_uid, OTHER);
+    if (c.error == 0) {
+      EXPECT_EQ(base.read("shared/high"), "new\r\n");
+    } else {
+      EXPECT_EQ(st.st_size, c.size);
+      std::string start(3, '\0');
+      std::FILE *file = std::fopen(path.c_str(), "rb");
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(std::fread(start.data(), 1, start.size(), file), start.size());
+      std::fclose(file);
+      EXPECT_EQ(start, "old");
+    }
+    EXPECT_EQ(twf::test::filesIn(base.file("shared")), std::vector<std::string>{"high"});
+  }
+}
+
+// Names another user may have put in the shared directory before the save
+// (a link or a file for each name a temporary of the save could take, as
+// far as they can be foreseen) neither stop the save nor are touched.
+TEST_F(SharedDirectoryTest, PlantedTemporaryNamesDoNotStopTheSave) {
+  own("shared", 0, 01777);
+  base.write("shared/high", "old\r\n");
+  own("shared/high", PLAYER, 0644);
+  const std::string notes = base.file("home/notes.txt");
+  // The saver's pid is foreseeable: it is a child of this process.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t saver = ::fork();
+  if (saver == 0) {
+    ::close(go[1]);
+    char byte = 0;
+    if (::read(go[0], &byte, 1) != 1) ::_exit(100);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(PLAYER) != 0 || ::setuid(PLAYER) != 0) ::_exit(101);
+    try {
+      openOutput("high");
+      writeRecord("new");
+      closeFile();
+    } catch (const ConsoleError &e) {
+      ::_exit(e.number);
+    }
+    ::_exit(0);
+  }
+  ::close(go[0]);
+  const std::string pid = std::to_string(saver);
+  std::string planted = inChildAsUser(OTHER, [&] {
+    std::string problems;
+    if (::symlink(notes.c_str(), base.file("shared/high.tmp" + pid).c_str()) != 0) problems += "no link; ";
+    std::FILE *file = std::fopen(base.file("shared/high.tmp").c_str(), "w");
+    if (file == nullptr) problems += "no file; ";
+    if (file != nullptr) std::fclose(file);
+    return problems;
+  });
+  EXPECT_EQ(planted, "");
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  ::close(go[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+  const std::string result = WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)) : "killed";
+  EXPECT_EQ(result, "0");
+  EXPECT_EQ(base.read("shared/high"), "new\r\n");
+  EXPECT_EQ(base.read("home/notes.txt"), NOTES);
+  std::vector<std::string> files = twf::test::filesIn(base.file("shared"));
+  EXPECT_EQ(files.size(), 3u);
+  for (const std::string &name : files) {
+    if (name == "high") continue;
+    EXPECT_EQ(statOf("shared/" + name).st_uid, OTHER) << name;
+  }
 }
 
 }  // namespace

@@ -107,7 +107,39 @@ TEST_F(GameFlowTest, LevelsFollowInOrderUntilANumberHasNoFile) {
   EXPECT_LE(watch.lastSeen() - watch.firstSeen(), 3.0 + 2 / console::CLOCK_STEPS_PER_SECOND);
   // The dialog offers an empty number after the missing level.
   EXPECT_EQ(dialogField, "|  ");
-  EXPECT_EQ(dir.read("high"), "Ann\r\n 200\r\n" + blankLines(8));
+  // Level 2's last plan counts too: 150 + 50 + 50.
+  EXPECT_EQ(dir.read("high"), "Ann\r\n 250\r\n" + blankLines(8));
+}
+
+// A run that ends at a missing level counts the last level's last plan as
+// the next level would have counted it: once the score is above the start
+// value's limit (51), its 50 points are added.
+TEST_F(GameFlowTest, TheLastPlanOfARunCountsAsTheNextLevelWouldCountIt) {
+  struct Case {
+    int plans;
+    std::string score;  // in the table, "" for no entry
+  };
+  const Case cases[] = {{1, ""}, {2, " 50"}, {3, " 150"}, {4, " 200"}};
+  // From the menu, and a level file played by itself (nothing follows it).
+  for (bool byItself : {false, true}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::to_string(c.plans) + (byItself ? " by itself" : " from the menu"));
+      resetGame(dir);
+      dir.write("high", blankLines(10));
+      writeLevel(dir, "level1.pic", planRowLevel(c.plans), "ONE");
+      FlowScript script;
+      if (!byItself) script.press(MENU_PROMPT, "1").type(DIALOG, "1").press(DIALOG, ENTER);
+      script.hold("Score :", RIGHT);
+      if (!c.score.empty()) script.type(NAME_PROMPT, "Z").press(NAME_PROMPT, ENTER);
+      script.press(MENU_PROMPT, "5").press("Please confirm", "y");
+      script.install();
+      if (byItself) runState.levelFile = dir.file("level1.pic");
+      hl::RunResult result = byItself ? hl::run([] { startGameWithLevelFile(); }) : runGameScript(script);
+      expectEnded(result, script);
+      EXPECT_EQ(dir.read("high"),
+                c.score.empty() ? blankLines(10) : "Z\r\n" + c.score + "\r\n" + blankLines(8));
+    }
+  }
 }
 
 // Random levels are drawn from 1 to the highest level, after every
@@ -158,13 +190,14 @@ TEST_F(GameFlowTest, RandomDrawsCoverOneToTheHighestLevel) {
 }
 
 // The end at a missing level offers the score to the table only when it
-// reaches the fifth entry.
+// reaches the fifth entry. The last level's last plan counts: its points,
+// which would have come with the next level, are not lost with it.
 TEST_F(GameFlowTest, MissingLevelOpensTheEntryOnlyForAQualifyingScore) {
   struct Case {
     std::string fifthScore;
     bool entry;
   };
-  for (const Case &c : {Case{" 150", false}, Case{" 100", true}, Case{" 99", true}}) {
+  for (const Case &c : {Case{" 151", false}, Case{" 150", true}, Case{" 100", true}}) {
     SCOPED_TRACE(c.fifthScore);
     resetGame(dir);
     const std::string table =
@@ -178,9 +211,9 @@ TEST_F(GameFlowTest, MissingLevelOpensTheEntryOnlyForAQualifyingScore) {
     script.install();
     hl::RunResult result = runGameScript(script);
     expectEnded(result, script);
-    // Level 1 ends at 100: its last plan's points would come with level 2.
+    // Three plans: 150, the last one's 50 included.
     EXPECT_EQ(dir.read("high"),
-              c.entry ? "A\r\n 500\r\nB\r\n 400\r\nC\r\n 300\r\nD\r\n 200\r\nZ\r\n 100\r\n" : table);
+              c.entry ? "A\r\n 500\r\nB\r\n 400\r\nC\r\n 300\r\nD\r\n 200\r\nZ\r\n 150\r\n" : table);
   }
 }
 

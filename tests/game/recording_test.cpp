@@ -5,6 +5,7 @@
 // outside its scratch copy; a recording that was changed stops with a
 // message that says where.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,8 +20,10 @@
 #include "console/journal/journal.h"
 #include "console/journal/journal_format.h"
 #include "game/flow/run_state.h"
+#include "tests/game/file_size_limit.h"
 #include "tests/game/flow_fixture.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/poll_answerer.h"
 
 namespace twf::test {
@@ -394,6 +397,46 @@ TEST_F(RecordingTest, AnUnusableTmpdirStopsTheReplayWithAMessage) {
               std::string::npos)
         << outcome.message;
   }
+}
+
+// A replay killed with SIGKILL leaves its scratch directory behind; the
+// next replay removes those of replays that no longer run. A replay that
+// still runs holds a lock on its own, and another user's or a link are
+// not this replay's to remove.
+TEST_F(RecordingTest, AReplayRemovesTheScratchCopiesOfDeadReplays) {
+  Script script;
+  const std::string text = recordRun(script);
+  TempDir tmp;
+  for (const char *name : {"twfreplay.dead01", "twfreplay.live01", "twfreplay.others"}) {
+    std::filesystem::create_directory(tmp.file(name));
+    tmp.write(std::string(name) + "/f_high", "a copy");
+  }
+  std::filesystem::create_directory(tmp.file("elsewhere"));
+  tmp.write("elsewhere/f_high", "not a scratch copy");
+  std::filesystem::create_directory_symlink(tmp.file("elsewhere"), tmp.file("twfreplay.link01"));
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(::chown(tmp.file("twfreplay.others").c_str(), 4343, 4343), 0);
+  }
+  // The live replay: a process holding the lock on its directory.
+  LockHolder live(tmp.file("twfreplay.live01"));
+  ASSERT_TRUE(live.held());
+  TempDir empty;
+  resetGame(empty);
+  std::string message;
+  ASSERT_TRUE(journal::startReplayFromText(text, "twfgame", {}, message)) << message;
+  journal::ReplayOutcome outcome;
+  {
+    TmpdirSet set(tmp.path());
+    hl::run([&] { outcome = journal::replayRun([] { startGame(); }); });
+  }
+  EXPECT_TRUE(outcome.inStep) << outcome.message;
+  std::vector<std::string> left = filesIn(tmp.path());
+  std::vector<std::string> wanted = {"elsewhere", "twfreplay.link01", "twfreplay.live01"};
+  if (asRoot) wanted.push_back("twfreplay.others");
+  EXPECT_EQ(left, wanted);
+  EXPECT_EQ(tmp.read("twfreplay.live01/f_high"), "a copy");
+  EXPECT_EQ(tmp.read("elsewhere/f_high"), "not a scratch copy");
 }
 
 }  // namespace

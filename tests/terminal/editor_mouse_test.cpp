@@ -84,6 +84,24 @@ std::string shownAt(const PtyChild &child, int row, int col, int length) {
   return shown;
 }
 
+// The number of characters of a UTF-8 text.
+std::size_t characters(const std::string &utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// Waits until the terminal shows text from (row, col) on; false when it
+// does not within ten seconds.
+bool shows(PtyChild &child, int row, int col, const std::string &text) {
+  const int length = static_cast<int>(characters(text));
+  for (int tries = 0; tries < 200; ++tries) {
+    if (shownAt(child, row, col, length) == text) return true;
+    child.settle(0.05);
+  }
+  return false;
+}
+
 }  // namespace
 
 TEST(EditorMouse, ReportsDrawEraseAndMoveTheCursor) {
@@ -95,16 +113,16 @@ TEST(EditorMouse, ReportsDrawEraseAndMoveTheCursor) {
   child->type("=");  // the wall is what a drag draws
   child->type(sgr(0, 10, 9) + sgr(32, 11, 9) + sgr(32, 14, 9) + sgr(0, 15, 9, false));
   ASSERT_TRUE(child->waitForScreen("═════")) << child->screen().text() << child->errors();
-  child->settle(0.3);
   // The cursor blinks on the last cell, column 15.
-  EXPECT_EQ(shownAt(*child, 9, 9, 6), " ═════") << child->screen().text();
-  EXPECT_EQ(shownAt(*child, 9, 16, 1), " ");
+  EXPECT_TRUE(shows(*child, 9, 9, " ═════")) << child->screen().text();
+  EXPECT_TRUE(shows(*child, 9, 16, " "));
   child->type(sgr(2, 12, 9) + sgr(2, 12, 9, false));  // right button: erase
-  child->settle(0.3);
-  EXPECT_EQ(shownAt(*child, 9, 10, 2), "══");
-  EXPECT_EQ(shownAt(*child, 9, 13, 3), "═══");
+  ASSERT_TRUE(child->waitForScreen(" 8  11 ")) << child->screen().row(1);
+  EXPECT_TRUE(shows(*child, 9, 10, "══"));
+  EXPECT_TRUE(shows(*child, 9, 13, "═══"));
   child->type(sgr(64, 30, 12) + sgr(64, 30, 12));  // the wheel up, twice: two rows up
   ASSERT_TRUE(child->waitForScreen(" 6  11 ")) << child->screen().row(1);
+  EXPECT_TRUE(shows(*child, 9, 9, " ══ ═══ ")) << child->screen().text();
   child->type(sgr(65, 30, 12));  // and down
   ASSERT_TRUE(child->waitForScreen(" 7  11 ")) << child->screen().row(1);
   child->type(sgr(0, 40, 1) + sgr(0, 40, 1, false));  // row 1 is no playfield
@@ -112,14 +130,13 @@ TEST(EditorMouse, ReportsDrawEraseAndMoveTheCursor) {
   EXPECT_TRUE(child->screen().row(1).find(" 7  11 ") == 0) << child->screen().row(1);
   child->type("\x1a");  // Ctrl+Z: the erased cell comes back
   ASSERT_TRUE(child->waitForScreen(" 8  11 ")) << child->screen().row(1);
-  child->settle(0.3);
-  EXPECT_EQ(shownAt(*child, 9, 13, 3), "═══");
+  EXPECT_TRUE(shows(*child, 9, 13, "═══"));
   child->type("\x1a\x1a");  // the drag, then the first wall
-  child->settle(0.5);
-  EXPECT_EQ(shownAt(*child, 9, 10, 6), "      ");
+  ASSERT_TRUE(child->waitForScreen(" 1  1 ")) << child->screen().row(1);
+  EXPECT_TRUE(shows(*child, 9, 10, "      "));
   child->type("\x19");  // Ctrl+Y: the first wall again
-  child->settle(0.3);
-  EXPECT_EQ(shownAt(*child, 2, 2, 1), "═");
+  ASSERT_TRUE(child->waitForScreen(" 1  1 ")) << child->screen().row(1);
+  EXPECT_TRUE(shows(*child, 2, 2, "═"));
   child->type("ey2");
   int status = child->waitForExit();
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -138,7 +155,7 @@ TEST(EditorMouse, SuspendKeyAndMouseComeBackOnEveryWayOut) {
     EXPECT_EQ(child->terminalModes().c_cc[VSUSP], _POSIX_VDISABLE);
     child->type("=\x1a");  // a wall, undone: Ctrl+Z did not stop the editor
     child->settle(0.3);
-    EXPECT_EQ(shownAt(*child, 1, 1, 7), " 1  1  ");
+    EXPECT_TRUE(shows(*child, 1, 1, " 1  1  "));
     if (signalNumber == 0) {
       child->type("ey2");
     } else {
@@ -170,8 +187,7 @@ TEST(EditorMouse, OlderReportFormDrawsToo) {
   };
   child->type("r" + x10(0, 10, 5) + x10(32, 13, 5) + x10(3, 13, 5));
   ASSERT_TRUE(child->waitForScreen("────")) << child->screen().text();
-  child->settle(0.3);
-  EXPECT_EQ(shownAt(*child, 5, 9, 4), " ───");  // the cursor on column 13
+  EXPECT_TRUE(shows(*child, 5, 9, " ───"));  // the cursor on column 13
   child->type("ey2");
   ASSERT_NE(child->waitForExit(), -1);
   EXPECT_FALSE(reportsTheMouse(child->output()));

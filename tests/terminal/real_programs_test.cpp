@@ -30,31 +30,11 @@ std::string program(const std::string &name) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-// Level 1: a floor, the player on it, one plan out of reach of nothing,
-// and the three enemies walled in so that nothing moves unless told to.
-std::string quietLevel() {
-  std::string rows[23];
-  for (int i = 1; i <= 22; ++i) rows[i] = std::string(79, ' ');
-  auto set = [&](int row, int col, char ch) { rows[row - 1][static_cast<std::size_t>(col - 1)] = ch; };
-  for (int col = 2; col <= 79; ++col) set(23, col, '\xCD');
-  for (int col : {60, 65, 70}) {
-    set(3, col - 1, '\xC9'), set(3, col, '\xCD'), set(3, col + 1, '\xBB');
-    set(4, col - 1, '\xBA'), set(4, col, '*'), set(4, col + 1, '\xBA');
-    set(5, col - 1, '\xC8'), set(5, col, '\xCD'), set(5, col + 1, '\xBC');
-  }
-  set(22, 10, '#');
-  set(22, 40, '\xFE');
-  std::string file = "\x05\r\n";
-  for (int i = 1; i <= 22; ++i) file += rows[i] + "\r\n";
-  for (int n : {22, 10, 4, 60, 4, 65, 4, 70, 1}) file += " " + std::to_string(n) + " \r\n";
-  return file + "Abuse\r\n";
-}
-
 struct PlayDir {
   TempDir dir;
   PlayDir() {
     installDataFiles(dir);
-    dir.write("level1.pic", quietLevel());
+    dir.write("level1.pic", quietLevelFile("Abuse"));
   }
 };
 
@@ -211,7 +191,7 @@ TEST(RealPrograms, TheEndOfTheInputEndsTheGame) {
 // program.
 TEST(RealPrograms, HandMadeLevelsNeitherShiftTheScreenNorEndTheGame) {
   PlayDir play;
-  std::string level = quietLevel();
+  std::string level = quietLevelFile("Abuse");
   // From column 13 it would run past column 80 and scroll the screen.
   level.replace(level.rfind("Abuse"), 5, "A title far too long for it" + std::string(40, '.') + "and more");
   play.dir.write("level1.pic", level);

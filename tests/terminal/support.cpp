@@ -32,4 +32,22 @@ bool leftAlternateScreen(const std::string &output) {
   return entered != std::string::npos && left != std::string::npos && left > entered;
 }
 
+std::string quietLevelFile(const std::string &title) {
+  std::string rows[23];
+  for (int i = 1; i <= 22; ++i) rows[i] = std::string(79, ' ');
+  auto set = [&](int row, int col, char ch) { rows[row - 1][static_cast<std::size_t>(col - 1)] = ch; };
+  for (int col = 2; col <= 79; ++col) set(23, col, '\xCD');
+  for (int col : {60, 65, 70}) {
+    set(3, col - 1, '\xC9'), set(3, col, '\xCD'), set(3, col + 1, '\xBB');
+    set(4, col - 1, '\xBA'), set(4, col, '*'), set(4, col + 1, '\xBA');
+    set(5, col - 1, '\xC8'), set(5, col, '\xCD'), set(5, col + 1, '\xBC');
+  }
+  set(22, 10, '#');
+  set(22, 40, '\xFE');
+  std::string file = "\x05\r\n";
+  for (int i = 1; i <= 22; ++i) file += rows[i] + "\r\n";
+  for (int n : {22, 10, 4, 60, 4, 65, 4, 70, 1}) file += " " + std::to_string(n) + " \r\n";
+  return file + title + "\r\n";
+}
+
 }  // namespace twf::test

@@ -18,4 +18,9 @@ std::size_t occurrences(const std::string &text, const std::string &part);
 // True when the output leaves the alternate screen after last entering it.
 bool leftAlternateScreen(const std::string &output);
 
+// A level file where nothing moves unless told to: a floor, the player on
+// it at row 22, column 10, one plan at column 40, the three enemies walled
+// in at the top right.
+std::string quietLevelFile(const std::string &title);
+
 }  // namespace twf::test

@@ -9,8 +9,7 @@ page_test.py SITE_DIR HTTP_PORT DEVTOOLS_PORT [--figures]
 
 --figures also prints the page's figures: load to menu, CPU at the idle
 menu and in play, key to screen at delay .05."""
-import functools
-import http.server
+import gzip
 import math
 import os
 import random
@@ -18,12 +17,14 @@ import shutil
 import signal
 import sys
 import tempfile
-import threading
 import time
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, PageError  # noqa: E402
 from png_pixels import read_png  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
+import site_server  # noqa: E402
 import websocket  # noqa: E402
 
 TIME_LIMIT = 240
@@ -119,16 +120,27 @@ class Failure(Exception):
     pass
 
 
-class SiteHandler(http.server.SimpleHTTPRequestHandler):
-    """The site, and the kept recordings under /recordings/ for ?replay=."""
+class SiteHandler(site_server.SiteHandler):
+    """The site as ./play --web serves it, and the kept recordings under
+    /recordings/ for ?replay=. It notes every address it had no file for,
+    and answers nothing while the test has the network down."""
+
+    missing = []
+    down = False
 
     def translate_path(self, path):
         if path.startswith('/recordings/'):
             return os.path.join(RECORDINGS, os.path.basename(path.split('?')[0]))
         return super().translate_path(path)
 
-    def log_message(self, *args):
-        pass
+    def send_head(self):
+        if SiteHandler.down:
+            self.close_connection = True
+            self.send_error(503)
+            return None
+        if not os.path.exists(self.translate_path(self.path)):
+            SiteHandler.missing.append(self.path)
+        return super().send_head()
 
 
 def menu_layout():
@@ -321,6 +333,45 @@ def touch(page, selector, until=None, seconds=60):
 def mouse_click(browser, x, y):
     for kind in ('mousePressed', 'mouseReleased'):
         browser.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
+
+def check_served_compressed(url, site):
+    """The server sends every file of the page gzipped, byte for byte the
+    site's; the site's size as a visitor fetches it."""
+    for name in ('index.html', 'tarnwickfell.js', 'tarnwickfell.wasm', 'tarnwickfell.data', 'service_worker.js'):
+        request = urllib.request.Request(url.rsplit('/', 1)[0] + '/' + name, headers={'Accept-Encoding': 'gzip'})
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            if answer.headers.get('Content-Encoding') != 'gzip':
+                raise Failure('%s is sent as it is, not compressed' % name)
+            with open(os.path.join(site, name), 'rb') as kept:
+                if gzip.decompress(answer.read()) != kept.read():
+                    raise Failure('%s as sent is not the site\'s' % name)
+    return site_server.site_sizes(site)
+
+
+def check_installable_and_offline(page):
+    """After one visit the page is installable (no errors from Chromium),
+    has fetched nothing it lacks (a favicon), and with the network gone
+    starts from the files it kept and reaches the menu."""
+    page.load()
+    page.browser.evaluate('navigator.serviceWorker.ready.then(() => true)', timeout=30)
+    errors = page.browser.call('Page.getInstallabilityErrors').get('installabilityErrors')
+    if errors:
+        raise Failure('Chromium finds the page not installable: %s' % errors)
+    if SiteHandler.missing:
+        raise Failure('the page asked for what the site lacks: %s' % SiteHandler.missing)
+    page.browser.call('Network.enable')
+    page.browser.call('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1,
+                      uploadThroughput=-1)
+    SiteHandler.down = True
+    try:
+        load_ms = page.load()
+        check_menu(page)
+    finally:
+        SiteHandler.down = False
+        page.browser.call('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1,
+                          uploadThroughput=-1)
+    return load_ms
 
 
 def check_says_what_it_needs(page):
@@ -748,9 +799,7 @@ def main():
     want_figures = '--figures' in sys.argv[4:]
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure('out of time')))
     signal.alarm(TIME_LIMIT)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', http_port),
-                                             functools.partial(SiteHandler, directory=site))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server = site_server.serve(site, http_port, SiteHandler)
     browser = None
     downloads = tempfile.mkdtemp(prefix='twf-downloads-')
     try:
@@ -769,6 +818,11 @@ def main():
         if scale != int(scale):
             raise Failure('with room for twice its size the picture is scaled by %s' % scale)
         print('menu stands after %.0f ms; heading strip in VGA colours at scale %d' % (load_ms, scale))
+        raw, served = check_served_compressed(url, site)
+        print('the site is %.0f KB, %.0f KB as served (gzip)' % (raw / 1000, served / 1000))
+        offline_ms = check_installable_and_offline(page)
+        print('installable, nothing missing (favicon and icons there); with no network the page '
+              'reached the menu after %.0f ms' % offline_ms)
         check_says_what_it_needs(page)
         check_fits(page, shots)
         check_phone_play(page)

@@ -69,7 +69,7 @@ int runGameWithWindowOption() {
   std::string name = "twfgame";
   std::string option = "--window";
   char *argv[] = {name.data(), option.data(), nullptr};
-  twf::ProgramInfo info{"twfgame", "test", "", "", "Tarnwickfell", "tarnwickfell"};
+  twf::ProgramInfo info{"twfgame", "test", "", "", "Tarnwickfell", "tarnwickfell", "", ""};
   return twf::programMain(2, argv, info, {}, [](const twf::CommandLine &) { twf::startGame(); });
 }
 

@@ -178,6 +178,35 @@ TEST(WindowPlacement, TheLargestWholeScaleThatFitsCentred) {
   }
 }
 
+// Full screen on a laptop's 1280x800 or 1366x768: twice the picture does
+// not fit, and the largest size that does is used, its shape kept; every
+// dot of the raster is one or two pixels wide and high, never none or three.
+TEST(WindowPlacement, WhereTwiceDoesNotFitTheLargestFitKeepingItsShape) {
+  struct Case {
+    int width, height, x, y, pictureWidth, pictureHeight;
+  };
+  for (Case c :
+       {Case{1280, 800, 0, 44, 1280, 711}, Case{1366, 768, 0, 5, 1366, 758}, Case{1439, 799, 0, 0, 1438, 799},
+        Case{1000, 1000, 0, 222, 1000, 555}, Case{721, 401, 0, 0, 721, 400}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    auto at = console::raster::placeRaster(c.width, c.height);
+    EXPECT_EQ(at.x, c.x);
+    EXPECT_EQ(at.y, c.y);
+    EXPECT_EQ(at.width, c.pictureWidth);
+    EXPECT_EQ(at.height, c.pictureHeight);
+    for (int dot = 0; dot < 720; ++dot) {
+      int wide = at.columnOf(dot + 1) - at.columnOf(dot);
+      ASSERT_TRUE(wide == 1 || wide == 2) << "dot column " << dot << ": " << wide;
+      ASSERT_EQ(at.rasterColumn(at.columnOf(dot)), dot);
+    }
+    for (int dot = 0; dot < 400; ++dot) {
+      int high = at.rowOf(dot + 1) - at.rowOf(dot);
+      ASSERT_TRUE(high == 1 || high == 2) << "dot row " << dot << ": " << high;
+      ASSERT_EQ(at.rasterRow(at.rowOf(dot)), dot);
+    }
+  }
+}
+
 // A window manager may make the window smaller than the picture: it shrinks,
 // keeping its shape, and stays inside the window.
 TEST(WindowPlacement, ASmallerOutputGetsThePictureShrunkAndCentred) {

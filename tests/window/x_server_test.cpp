@@ -1,8 +1,10 @@
 // The programs' windows on a real X server (Xvfb, when it is installed):
 // the class and title the desktop knows each by, the same class as its
-// launcher's StartupWMClass, and a window destroyed by another client
-// (as `xdotool windowclose` does, with no window manager) ending the
-// program as a hang-up does, with no X error.
+// launcher's StartupWMClass; a window destroyed by another client (as
+// `xdotool windowclose` does, with no window manager) ending the program
+// as a hang-up does, with no X error; and the picture drawn to the size
+// the window really has when a window manager refuses a shrink.
+#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,10 +19,13 @@
 #include <string>
 #include <thread>
 
+#include "console/console.h"
+#include "console/window/window_backend.h"
 #include "tests/support/data_files.h"
 #include "tests/support/temp_dir.h"
 
 // Last: Xlib's macros (None, Bool ...) would clash with the others.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -210,6 +215,133 @@ TEST(XWindow, EachProgramIsKnownByItsLaunchersClassAndEndsAsAHangUpWhenDestroyed
         << "); stderr: " << err;
     EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
   }
+}
+
+// A window manager of a few lines in a child process: it maps windows,
+// puts one in full screen when asked (the whole screen, as such managers
+// do) and refuses every other change of size, answering with the size the
+// window keeps.
+pid_t startRefusingWindowManager(const XServer &x) {
+  pid_t child = ::fork();
+  if (child != 0) return child;
+  Display *d = XOpenDisplay(x.name().c_str());
+  if (d == nullptr) ::_exit(1);
+  Window root = DefaultRootWindow(d);
+  XSelectInput(d, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+  Atom full = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom supported = XInternAtom(d, "_NET_SUPPORTED", False);
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom both[] = {state, full};
+  XChangeProperty(d, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(both),
+                  2);
+  Window own = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+  for (Window w : {root, own}) {
+    XChangeProperty(d, w, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&own), 1);
+  }
+  XChangeProperty(d, own, name, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char *>("refuser"),
+                  7);
+  XSync(d, False);
+  int width = DisplayWidth(d, DefaultScreen(d));
+  int height = DisplayHeight(d, DefaultScreen(d));
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == MapRequest) {
+      XMapWindow(d, e.xmaprequest.window);
+      XSetInputFocus(d, e.xmaprequest.window, RevertToPointerRoot, CurrentTime);
+    } else if (e.type == ConfigureRequest) {
+      XWindowAttributes a{};
+      XGetWindowAttributes(d, e.xconfigurerequest.window, &a);
+      XEvent told{};
+      told.xconfigure.type = ConfigureNotify;
+      told.xconfigure.event = told.xconfigure.window = e.xconfigurerequest.window;
+      told.xconfigure.x = a.x;
+      told.xconfigure.y = a.y;
+      told.xconfigure.width = a.width;
+      told.xconfigure.height = a.height;
+      XSendEvent(d, e.xconfigurerequest.window, False, StructureNotifyMask, &told);
+    } else if (e.type == ClientMessage && e.xclient.message_type == state) {
+      long action = e.xclient.data.l[0];  // 0 remove, 1 add, 2 toggle
+      bool on = action == 1 || action == 2;
+      XChangeProperty(d, e.xclient.window, state, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char *>(&full), on ? 1 : 0);
+      if (on)
+        XMoveResizeWindow(d, e.xclient.window, 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+    }
+    XFlush(d);
+  }
+}
+
+void pushAltEnter() {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_RETURN;
+  event.key.keysym.mod = KMOD_LALT;
+  SDL_PushEvent(&event);
+}
+
+// Runs the window's event handling until the condition holds or the
+// patience ends.
+template <typename Condition>
+bool handleEventsUntil(Condition done) {
+  for (auto deadline = Clock::now() + PATIENCE; Clock::now() < deadline;) {
+    console::window::windowBackend().idle(0.02);
+    if (done()) return true;
+  }
+  return false;
+}
+
+// Full screen (the whole screen) and back: the manager refuses the
+// window's shrink to its own size, and the picture is drawn to the size
+// the window keeps, not cut to the size asked for.
+TEST(XWindow, ARefusedShrinkLeavesThePictureWhole) {
+  if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+  XServer x;
+  ASSERT_NE(x.display(), nullptr) << "Xvfb did not start";
+  pid_t manager = startRefusingWindowManager(x);
+  ASSERT_GT(manager, 0);
+  ::setenv("DISPLAY", x.name().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  bool opened = console::window::openWindow({"test", "tarnwickfell-test"},
+                                            console::window::WindowPlace{0, 0, 720, 400, false});
+  if (opened) {
+    console::installBackend(&console::window::windowBackend());
+    console::resetConsoleState();
+    Found shown = waitForWindow(x.display());
+    ASSERT_NE(shown.window, 0u);
+    auto realSize = [&] {
+      XWindowAttributes a{};
+      XGetWindowAttributes(x.display(), shown.window, &a);
+      return std::pair{a.width, a.height};
+    };
+    auto drawnSize = [] {
+      int width = 0;
+      int height = 0;
+      console::window::readWindowPixels(width, height);
+      return std::pair{width, height};
+    };
+    pushAltEnter();
+    EXPECT_TRUE(handleEventsUntil([&] { return realSize() == std::pair{1280, 800}; })) << "no full screen";
+    pushAltEnter();
+    // The manager's refusal comes back at once; SDL has given up waiting
+    // for another answer once the window is drawn again.
+    handleEventsUntil([&] { return drawnSize() == realSize(); });
+    EXPECT_EQ(realSize(), (std::pair{1280, 800})) << "the manager let the window shrink";
+    EXPECT_EQ(drawnSize(), realSize()) << "the picture is drawn to another size than the window's";
+    console::window::windowBackend().shutdown(console::screen(), "");
+    console::installBackend(nullptr);
+    console::resetConsoleState();
+  }
+  ::kill(manager, SIGTERM);
+  ::waitpid(manager, nullptr, 0);
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("DISPLAY");
+  ASSERT_TRUE(opened);
 }
 
 }  // namespace
