@@ -25,6 +25,19 @@ bool readNumber(const char *text, double &value) {
   return end != text && *end == '\0' && value >= 0;
 }
 
+// The enemy nearest the player when he was caught: the one that caught him.
+std::string nearestEnemy(const twf::PlaytestResult &r) {
+  int best = 1;
+  auto distance = [&r](int k) { return std::abs(r.enemyRow[k] - r.row) + std::abs(r.enemyCol[k] - r.col); };
+  for (int k = 2; k <= 3; ++k) {
+    if (distance(k) < distance(best)) best = k;
+  }
+  char text[80];
+  std::snprintf(text, sizeof text, " (enemy %d at row %d column %d)", best, r.enemyRow[best],
+                r.enemyCol[best]);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -67,10 +80,12 @@ int main(int argc, char **argv) {
         seconds += result.seconds;
         waits += result.waits;
       } else {
-        char line[160];
-        std::snprintf(line, sizeof line, "  seed %d: %s at row %d column %d, %d plans left\n", seed,
+        char line[200];
+        std::snprintf(line, sizeof line, "  seed %d: %s at row %d column %d, %d plans left", seed,
                       result.caught ? "caught" : "gave up", result.row, result.col, result.plansLeft);
         losses += line;
+        if (result.caught) losses += nearestEnemy(result);
+        losses += "\n";
       }
       if (seed == seeds) {
         std::printf("%s: cleared %d of %d", file.c_str(), cleared, seeds);

@@ -94,6 +94,9 @@ void revealPause() { waitSeconds(REVEAL_PAUSE_SECONDS); }
 void showLevelTitle() {
   console::clearScreen();
   console::showCursor(false);
+  // Only a key typed while the title shows may switch dark mode: one typed
+  // during the last level's "Good Job" walk would otherwise come first.
+  console::flushKeys();
   std::string label = "Level " + runState.levelNumberText;
   int labelCol = centredColumn(label);
   int titleCol = centredColumn(runState.title);

@@ -9,6 +9,7 @@
 
 #include "common/display.h"
 #include "common/glyphs.h"
+#include "common/keys.h"
 #include "common/level_file.h"
 #include "common/settings.h"
 #include "console/console.h"
@@ -148,6 +149,9 @@ struct DarkKeyCase {
   bool darkBefore;
   std::vector<std::string> keys;
   bool darkAfter;
+  // Typed before the title screen began (during the last level's "Good Job"
+  // sequence): they do not count, nor are they left for the play loop.
+  std::vector<std::string> typedBefore = {};
 };
 
 class DarkModeKey : public ::testing::TestWithParam<DarkKeyCase> {};
@@ -160,6 +164,7 @@ TEST_P(DarkModeKey, OnlyTheFirstKeyTypedCounts) {
   runState.title = " ";
   runState.rows[11] = console::cp437("═══■═══");
   switches.darkMode = c.darkBefore;
+  for (const auto &key : c.typedBefore) hl::typeKey(key);
   double at = hl::now();
   for (const auto &key : c.keys) hl::scheduleKey(key, at += 0.7);
   showLevelTitle();
@@ -170,15 +175,17 @@ TEST_P(DarkModeKey, OnlyTheFirstKeyTypedCounts) {
   EXPECT_EQ(console::pollKey(), c.keys.size() > 1 ? c.keys[1] : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DarkModeKey,
-                         ::testing::Values(DarkKeyCase{"NoKey", false, {}, false},
-                                           DarkKeyCase{"LowerI", false, {"i"}, true},
-                                           DarkKeyCase{"UpperI", false, {"I"}, true},
-                                           DarkKeyCase{"IAgainLightsUp", true, {"i"}, false},
-                                           DarkKeyCase{"StaysDark", true, {}, true},
-                                           DarkKeyCase{"AnotherKeyFirst", false, {"x", "i"}, false},
-                                           DarkKeyCase{"ITwiceFlipsOnce", false, {"i", "i"}, true}),
-                         [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DarkModeKey,
+    ::testing::Values(DarkKeyCase{"NoKey", false, {}, false}, DarkKeyCase{"LowerI", false, {"i"}, true},
+                      DarkKeyCase{"UpperI", false, {"I"}, true},
+                      DarkKeyCase{"IAgainLightsUp", true, {"i"}, false},
+                      DarkKeyCase{"StaysDark", true, {}, true},
+                      DarkKeyCase{"AnotherKeyFirst", false, {"x", "i"}, false},
+                      DarkKeyCase{"ITwiceFlipsOnce", false, {"i", "i"}, true},
+                      DarkKeyCase{"KeyTypedBeforeTheTitle", true, {"i"}, false, {KEY_RIGHT}},
+                      DarkKeyCase{"IAndKeyTypedBefore", false, {}, false, {"i", "x"}}),
+    [](const auto &p) { return std::string(p.param.name); });
 
 // ---- the reveal -------------------------------------------------------------
 

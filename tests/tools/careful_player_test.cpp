@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ TEST(CarefulPlayer, IsCaughtWhenThereIsNoWayPast) {
   EXPECT_TRUE(result.caught);
   EXPECT_FALSE(result.cleared);
   EXPECT_EQ(result.plansLeft, 1);
+  // The chaser that caught him is where he was caught, or beside him.
+  EXPECT_LE(std::abs(result.enemyRow[1] - result.row) + std::abs(result.enemyCol[1] - result.col), 1);
 }
 
 // A wanderer on the floor he must cross: he waits for it or dodges, and the

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/level_fixture.h"
 #include "levelcheck/check_command.h"
 #include "levelcheck/level_check.h"
+#include "tests/tools/level_fixture.h"
 
 namespace twf {
 namespace {

@@ -251,6 +251,10 @@ PlaytestResult playCarefully(const std::string &file, int seed, const PlaytestOp
   console::headless::setKeySource({});
   result.row = play.playerRow;
   result.col = play.playerCol;
+  for (int k = 1; k <= ENEMY_COUNT; ++k) {
+    result.enemyRow[k] = play.enemyRow[k];
+    result.enemyCol[k] = play.enemyCol[k];
+  }
   result.plansLeft = play.plansLeft;
   result.seconds = console::headless::now() - started;
   return result;

@@ -26,7 +26,8 @@ struct PlaytestResult {
   std::string error;     // the file cannot be played: unreadable or not completable
   bool cleared = false;  // every plan taken
   bool caught = false;
-  int row = 0, col = 0;  // the player's cell at the end
+  int row = 0, col = 0;                                        // the player's cell at the end
+  int enemyRow[4] = {0, 0, 0, 0}, enemyCol[4] = {0, 0, 0, 0};  // 1-3: the enemies' cells at the end
   int plansLeft = 0;
   double seconds = 0;  // virtual time from the first key to the end
   long waits = 0;      // passes spent standing still to let an enemy pass
