@@ -368,7 +368,7 @@ class WindowBackend final : public Backend {
 
   [[noreturn]] void endByClosing() {
     closedByUser = true;
-    throw ProgramEnded{1, ""};
+    throw ProgramEnded{1, "", true};
   }
 
   bool fullScreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }

@@ -387,6 +387,30 @@ def check_says_what_it_needs(page):
             raise Failure('"Controls" did not %s the controls' % ('show' if shown else 'hide'))
 
 
+def check_phone_drawing(page):
+    """In the editor the phone shows the strip of drawing keys: each draws
+    its glyph (Shift+F2 the left vine, not F2's right one)."""
+    emulate(page.browser, 390, 844, 3, True)
+    try:
+        page.load()
+        touch(page, '#digits [data-key="3"]')
+        page.wait_for('F1 \u251c\u2500\u2524', 24, 20)
+        for selector, glyph in (('[data-key="F5"]', '\u25a0'), ('[data-key="F2"][data-shift]', '\u258c'),
+                                ('[data-key="m"]', '#')):
+            touch(page, '#strip ' + selector)
+            end = time.monotonic() + 5
+            while not any(glyph in page.text(row) for row in range(2, 24)):
+                if time.monotonic() > end:
+                    raise Failure('%s drew no %r in the field:\n%s' % (selector, glyph, '\n'.join(page.screen())))
+                time.sleep(0.05)
+        if any('\u2590' in page.text(row) for row in range(2, 24)):
+            raise Failure('Shift+F2 drew the right vine')
+    finally:
+        page.browser.call('Emulation.clearDeviceMetricsOverride')
+        page.browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
+    page.load()
+
+
 def check_phone_play(page):
     """A phone held upright plays level 1 to its first plan with the touch
     controls alone: the digit 1 twice, Enter, and Right held."""
@@ -834,6 +858,28 @@ def figures(page, browser, load_ms):
         print('key to screen at delay .05: median %.0f ms, max %.0f ms over %d presses'
               % (times[len(times) // 2], times[-1], len(times)))
     browser.screenshot(os.path.join(os.environ.get('TWF_FIGURES_DIR', '/tmp'), 'twf-play.png'))
+    touch_figures(page)
+
+
+def touch_figures(page):
+    """Keys lost between the touch controls and the program: 100 taps of
+    Left and Right in play on a phone, one every 55-110 ms (one or two of
+    the game's ticks at delay .05)."""
+    emulate(page.browser, 390, 844, 3, True)
+    try:
+        page.load()
+        start_level_one(page)
+        spacing = random.Random(28)
+        before = page.browser.evaluate('window.tarnwickfell.keysTaken()')
+        for i in range(100):
+            touch(page, '#pad [data-key="%s"]' % ('ArrowRight' if i % 2 == 0 else 'ArrowLeft'))
+            time.sleep(0.055 + spacing.random() * 0.055)
+        time.sleep(1)
+        taken = page.browser.evaluate('window.tarnwickfell.keysTaken()') - before
+        print('touch: %d of 100 taps reached the program (%d lost)' % (taken, 100 - taken))
+    finally:
+        page.browser.call('Emulation.clearDeviceMetricsOverride')
+        page.browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
 
 
 def main():
@@ -873,6 +919,8 @@ def main():
         check_fits(page, shots)
         check_phone_play(page)
         print('a phone held upright played level 1 to its first plan with the touch controls alone')
+        check_phone_drawing(page)
+        print("the phone's strip of drawing keys drew in the editor")
         check_browser_keys_are_the_pages(page)
         print("F1, F5, Backspace, Tab and the like are the page's, not the browser's")
         check_delay_after_reload(page)
