@@ -24,6 +24,9 @@ struct JournalHooks {
   // Draws onto look how the run shows paused, and says whether it comes
   // back paused (the game in play does).
   std::function<bool(console::ScreenModel &look)> pausedLook;
+  // Told the kept journal's path as the run starts under it (the page
+  // offers it to save).
+  std::function<void(const std::string &path)> journalKept;
 };
 
 // Runs a program body on the display the command line chose (terminal or

@@ -13,7 +13,6 @@
 #include "console/host/program_run.h"
 #include "console/journal/journal.h"
 #include "console/journal/journal_format.h"
-#include "console/window/window.h"
 
 #ifndef TWF_VERSION
 #define TWF_VERSION "0"
@@ -92,7 +91,20 @@ void runUnderJournal(const RunJournal &run, const std::function<void()> &body, c
   endJournal(run, false);
 }
 
-void freshRun(const ProgramInfo &info, const std::string &directory, const std::function<void()> &body) {
+// The journal reaches the storage that keeps the player's files elsewhere
+// (the page's) as it grows.
+void keepJournalIn(const RunJournal &run, const JournalHooks &hooks) {
+  const RunJournalStorage &storage = runJournalStorage();
+  if (storage.keep) {
+    std::string path = run.path;
+    journal::setKeptJournalSync([path] { runJournalStorage().keep(path); });
+    storage.keep(path);
+  }
+  if (hooks.journalKept) hooks.journalKept(run.path);
+}
+
+void freshRun(const ProgramInfo &info, const std::string &directory, const std::function<void()> &body,
+              const JournalHooks &hooks) {
   RunJournal run;
   std::string message;
   if (!newRunJournal(directory, run)) {
@@ -104,6 +116,7 @@ void freshRun(const ProgramInfo &info, const std::string &directory, const std::
     body();
     return;
   }
+  keepJournalIn(run, hooks);
   runUnderJournal(run, body, "");
 }
 
@@ -155,6 +168,7 @@ void resumedRun(RunJournal &run, const ProgramInfo &info, const std::string &dir
   }
   run.fd = -1;  // the journal's now
   run.text.clear();
+  keepJournalIn(run, hooks);
   // Caught up headless: no tone, nothing shown, no wait.
   console::installBackend(&console::headless::backendInstance());
   try {
@@ -172,13 +186,12 @@ void resumedRun(RunJournal &run, const ProgramInfo &info, const std::string &dir
 
 // Hands over to the program whose cut-off run this is, to bring it back
 // there; returns only when that program cannot be started.
-void handOverToBringBack(RunJournal &run, const std::string &self, bool inWindow) {
+void handOverToBringBack(RunJournal &run, const std::string &self) {
   if (!keepsJournals(run.program)) return;
   const std::string path = programPath(run.program);
   if (::access(path.c_str(), X_OK) != 0) return;
   ::setenv(RESUME_JOURNAL, run.path.c_str(), 1);
   ::setenv(RESUME_RETURN, self.c_str(), 1);
-  if (inWindow && !console::window::windowRequested()) ::setenv(console::window::WINDOW_VARIABLE, "1", 1);
   releaseRunJournal(run);
   console::startNextProgram(path);
   ::unsetenv(RESUME_JOURNAL);
@@ -192,15 +205,16 @@ bool keepsJournal(const CommandLine &line) {
   return !line.has("--no-resume") && !(value != nullptr && std::string(value) == "1");
 }
 
-int runKeepingJournal(const ProgramInfo &info, const std::string &directory, bool inWindow,
+int runKeepingJournal(const ProgramInfo &info, const std::string &directory,
                       const std::function<void()> &body, const JournalHooks &hooks,
-                      const DisplayRunner &display) {
-  const std::string asked = takeEnvironment(RESUME_JOURNAL);
+                      const DisplayRunner &display, const std::string &cutOffRun) {
+  std::string asked = takeEnvironment(RESUME_JOURNAL);
+  if (!cutOffRun.empty()) asked = cutOffRun;
   const std::string back = takeEnvironment(RESUME_RETURN);
   RunJournal run;
   bool found = asked.empty() ? findCutOffRun(directory, run) : takeCutOffRun(asked, run);
   if (found && run.program != info.name) {
-    if (asked.empty()) handOverToBringBack(run, info.name, inWindow);
+    if (asked.empty()) handOverToBringBack(run, info.name);
     releaseRunJournal(run);
     found = false;
   }
@@ -209,9 +223,17 @@ int runKeepingJournal(const ProgramInfo &info, const std::string &directory, boo
     if (found) {
       resumedRun(run, info, directory, body, hooks, restart);
     } else {
-      freshRun(info, directory, body);
+      freshRun(info, directory, body, hooks);
     }
   });
+}
+
+std::string cutOffRunProgram(const std::string &directory, std::string &path) {
+  RunJournal run;
+  if (!findCutOffRun(directory, run)) return "";
+  releaseRunJournal(run);
+  path = run.path;
+  return run.program;
 }
 
 }  // namespace twf

@@ -21,10 +21,17 @@ bool keepsJournal(const CommandLine &line);
 
 // Runs body on display, keeping its journal in directory; brings back the
 // newest cut-off run found there first, when the player wants it (one of
-// the other program by handing over to it). Returns the exit status, or
+// the other program by handing over to it: a program in a window has set
+// TWF_WINDOW, so that the other opens one too). Returns the exit status, or
 // does not return when a program starts in its place.
-int runKeepingJournal(const ProgramInfo &info, const std::string &directory, bool inWindow,
+// cutOffRun names the journal to bring back, found by cutOffRunProgram
+// ("": the newest found there).
+int runKeepingJournal(const ProgramInfo &info, const std::string &directory,
                       const std::function<void()> &body, const JournalHooks &hooks,
-                      const DisplayRunner &display);
+                      const DisplayRunner &display, const std::string &cutOffRun = "");
+
+// The program whose run the newest cut-off journal in directory is, with
+// the journal's path; "" when there is none.
+std::string cutOffRunProgram(const std::string &directory, std::string &path);
 
 }  // namespace twf

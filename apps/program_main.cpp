@@ -1,6 +1,7 @@
 #include "apps/program_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "apps/data_places.h"
 #include "apps/kept_run.h"
@@ -58,8 +59,12 @@ int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::ve
     status = runJournalled(
         line, info, [&] { body(line); }, *journal, display);
   } else if (journal != nullptr && keepsJournal(line)) {
+    // A program handed over to, to bring back its cut-off run, opens a
+    // window too.
+    if (inWindow && std::getenv(console::window::WINDOW_VARIABLE) == nullptr)
+      ::setenv(console::window::WINDOW_VARIABLE, "1", 1);
     status = runKeepingJournal(
-        described, places.playerDirectory, inWindow, [&] { body(line); }, *journal, display);
+        described, places.playerDirectory, [&] { body(line); }, *journal, display);
   } else {
     status = display([&] { body(line); });
   }

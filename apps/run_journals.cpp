@@ -23,6 +23,11 @@ constexpr std::size_t RANDOM_PART = 6;  // as mkstemps makes it
 // Longest journal read: the longest a recording may be.
 constexpr long long MAX_JOURNAL_BYTES = 64LL * 1024 * 1024;
 
+RunJournalStorage &storage() {
+  static RunJournalStorage s;
+  return s;
+}
+
 bool journalName(const std::string &name) {
   return name.size() == PREFIX.size() + RANDOM_PART + SUFFIX.size() && name.rfind(PREFIX, 0) == 0 &&
          name.compare(name.size() - SUFFIX.size(), SUFFIX.size(), SUFFIX) == 0;
@@ -54,6 +59,7 @@ bool takeIfCutOff(const std::string &path, RunJournal &found, struct timespec *m
   // Still the file of that name once locked: not removed or replaced by
   // the run that ended meanwhile.
   ok = ok && ::stat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+  ok = ok && !(storage().heldElsewhere && storage().heldElsewhere(path));
   std::string text;
   ok = ok && readAll(fd, text);
   std::size_t lineEnd = text.rfind('\n');
@@ -96,6 +102,7 @@ bool newRunJournal(const std::string &directory, RunJournal &journal) {
     return false;
   }
   journal = RunJournal{path, fd, "", ""};
+  if (storage().hold) storage().hold(path);
   return true;
 }
 
@@ -137,11 +144,20 @@ void releaseRunJournal(RunJournal &journal) {
 }
 
 void removeRunJournal(const RunJournal &journal) {
-  if (!journal.path.empty()) ::unlink(journal.path.c_str());
+  if (journal.path.empty()) return;
+  ::unlink(journal.path.c_str());
+  if (storage().forget) storage().forget(journal.path);
 }
 
 bool keepAsCutOffRun(const RunJournal &journal, const std::string &directory) {
-  return ::rename(journal.path.c_str(), (directory + "/" + KEPT_CUT_OFF_RUN).c_str()) == 0;
+  const std::string kept = directory + "/" + KEPT_CUT_OFF_RUN;
+  if (::rename(journal.path.c_str(), kept.c_str()) != 0) return false;
+  if (storage().keep) storage().keep(kept);
+  if (storage().forget) storage().forget(journal.path);
+  return true;
 }
+
+void setRunJournalStorage(RunJournalStorage s) { storage() = std::move(s); }
+const RunJournalStorage &runJournalStorage() { return storage(); }
 
 }  // namespace twf

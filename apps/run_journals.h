@@ -4,6 +4,7 @@
 // and the next start offers to bring it back.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace twf {
@@ -18,6 +19,19 @@ struct RunJournal {
   std::string text;     // a cut-off run's journal, up to its last line end
   std::string program;  // the program whose run it is
 };
+
+// Where the player's files are kept elsewhere too (the page's storage,
+// shared by its tabs): a lock across them says which runs are alive, and a
+// journal reaches that storage when it changes. Empty functions natively,
+// where the file's own lock and the disk do.
+struct RunJournalStorage {
+  std::function<void(const std::string &path)> hold;  // for this run's life
+  std::function<bool(const std::string &path)> heldElsewhere;
+  std::function<void(const std::string &path)> keep;  // as the file is now
+  std::function<void(const std::string &path)> forget;
+};
+void setRunJournalStorage(RunJournalStorage storage);
+const RunJournalStorage &runJournalStorage();
 
 // A new journal for this run in directory, locked; false when none can be
 // made there (the run then keeps none).

@@ -14,8 +14,11 @@
 #include <string>
 
 #include "apps/command_line.h"
+#include "apps/cut_off_hooks.h"
 #include "apps/data_places.h"
 #include "apps/journal_run.h"
+#include "apps/kept_run.h"
+#include "apps/run_journals.h"
 #include "common/boxes.h"
 #include "common/display.h"
 #include "common/error_messages.h"
@@ -140,8 +143,27 @@ struct Outcome {
   std::string report;
 };
 
-// Runs one program on the page, recording it or watching a recording.
-Outcome runOnPage(const PageProgram &program, const std::string &watching) {
+// The game and the editor keep their journal in the page's storage; a run
+// cut off (the tab closed or reloaded) is offered at the next start.
+bool keepsJournal(const PageProgram &program) {
+  return &program != &PLAY_SHARED_LEVEL &&
+         (std::string(program.name) == "twfgame" || std::string(program.name) == "twfmake");
+}
+
+// Runs one program on the page, recording it or watching a recording; the
+// game or the editor brings back a cut-off run of either first.
+Outcome runOnPage(const PageProgram &asked, const std::string &watching) {
+  const PageProgram *chosen = &asked;
+  std::string cutOffRun;
+  if (watching.empty() && keepsJournal(asked)) {
+    const std::string of = twf::cutOffRunProgram(twf::BROWSER_PLAYER_DIRECTORY, cutOffRun);
+    if (const PageProgram *other = programNamed(of); other != nullptr && keepsJournal(*other)) {
+      chosen = other;
+    } else {
+      cutOffRun.clear();
+    }
+  }
+  const PageProgram &program = *chosen;
   Outcome outcome;
   twf::DisplayRunner display = [&](const std::function<void()> &body) {
     console::installBackend(&web::webBackend());
@@ -158,6 +180,18 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     if (outcome.next.empty()) web::webBackend().shutdown(console::screen(), outcome.report);
     return end.exitStatus;
   };
+  twf::ProgramInfo info{program.name, "", "", "", "", "", "", ""};
+  if (watching.empty() && keepsJournal(program)) {
+    twf::JournalHooks hooks;
+    if (std::string(program.name) == "twfgame") {
+      twf::addGameCutOffHooks(hooks);
+    } else {
+      twf::addEditorCutOffHooks(hooks);
+    }
+    hooks.journalKept = [&program](const std::string &path) { web::offerRecording(path, program.name); };
+    twf::runKeepingJournal(info, twf::BROWSER_PLAYER_DIRECTORY, program.body, hooks, display, cutOffRun);
+    return outcome;
+  }
   twf::CommandLine line;
   if (watching.empty()) {
     ::mkdir(RECORDING_DIRECTORY, 0755);
@@ -170,7 +204,6 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     if (std::string speed = web::pageQuery("speed"); !speed.empty())
       line.given.emplace_back("--speed", speed);
   }
-  twf::ProgramInfo info{program.name, "", "", "", "", "", "", ""};
   int status = twf::runJournalled(line, info, program.body, twf::JournalHooks{}, display);
   if (status != 0 && outcome.report.empty() && !watching.empty())
     outcome.report = "This recording cannot be watched here.";
@@ -244,6 +277,8 @@ int main() {
   web::openStorage(places.playerDirectory);
   twf::useDataPlaces(places);
   placePrograms();
+  twf::setRunJournalStorage({web::holdRun, web::runHeldElsewhere,
+                             [](const std::string &path) { web::keepFile(path); }, web::forgetFile});
   web::setWatchCheck(watchProblem);
   web::setSharedLevelCheck([places](const std::string &path) { return keepSharedLevel(path, places); });
 

@@ -12,7 +12,8 @@ target_link_libraries(twf_web PUBLIC twf_raster twf_voice twf_console_host twf_c
 
 set(site ${CMAKE_BINARY_DIR}/site)
 add_executable(tarnwickfell apps/web_page_main.cpp apps/command_line.cpp apps/data_places.cpp
-                            apps/journal_run.cpp)
+                            apps/journal_run.cpp apps/kept_run.cpp apps/run_journals.cpp apps/cut_off_box.cpp
+                            apps/game_cut_off.cpp apps/editor_cut_off.cpp)
 twf_headers(tarnwickfell apps)
 target_compile_definitions(tarnwickfell PRIVATE TWF_VERSION="${PROJECT_VERSION}")
 target_link_libraries(tarnwickfell twf_game twf_editor twf_intro twf_web twf_journal)

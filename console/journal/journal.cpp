@@ -104,9 +104,9 @@ constexpr auto FLUSH_WHILE_WAITING = std::chrono::seconds(1);
 void flushWhileWaiting() {
   JournalState &s = js();
   if (!s.kept || (!s.flushAtNextWait && SteadyClock::now() - s.lastFlush < FLUSH_WHILE_WAITING)) return;
-  const bool afterInput = s.flushAtNextWait;
+  const bool sync = s.flushAtNextWait || s.syncOwed;
   s.flushAtNextWait = false;
-  flushRecording(afterInput);
+  flushRecording(sync);
 }
 
 void flushAtInput() {

@@ -28,6 +28,11 @@ bool startRecording(const std::string &path, const std::string &program, const s
 // from now on and closes it when it stops.
 bool startKeptJournal(int fd, const std::string &program, const std::string &version, std::string &message);
 
+// How a kept journal reaches the disk, at most once a second after a key
+// or a file read: fdatasync unless set (the page keeps the file in its
+// storage).
+void setKeptJournalSync(std::function<void()> sync);
+
 // Brings back a run that was cut off. text is its journal, up to its last
 // line end; fd (open for writing, locked, owned by the journal from now
 // on) holds the same bytes. The run replays from text at full speed,

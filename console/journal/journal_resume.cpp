@@ -80,14 +80,31 @@ double detail::recordedNow() {
   return t;
 }
 
+namespace {
+std::function<void()> &keptJournalSync() {
+  static std::function<void()> sync;
+  return sync;
+}
+}  // namespace
+
 void detail::syncKeptJournal() {
   JournalState &s = js();
   if (!s.kept || s.file == nullptr) return;
   SteadyClock::time_point now = SteadyClock::now();
-  if (now - s.lastSync < SYNC_EVERY) return;
+  if (now - s.lastSync < SYNC_EVERY) {
+    s.syncOwed = true;
+    return;
+  }
   s.lastSync = now;
-  ::fdatasync(::fileno(s.file));
+  s.syncOwed = false;
+  if (keptJournalSync()) {
+    keptJournalSync()();
+  } else {
+    ::fdatasync(::fileno(s.file));
+  }
 }
+
+void setKeptJournalSync(std::function<void()> sync) { keptJournalSync() = std::move(sync); }
 
 void detail::atJournalEnd() {
   const JournalState &s = js();

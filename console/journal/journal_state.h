@@ -74,7 +74,8 @@ struct JournalState {
   // A run's kept journal: synced to the disk now and then.
   bool kept = false;
   SteadyClock::time_point lastSync;
-  int heldLocks = 0;  // update locks taken while recording, not yet let go
+  bool syncOwed = false;         // a sync was put off: the next flush makes it
+  int heldLocks = 0;             // update locks taken while recording, not yet let go
   bool flushAtNextWait = false;  // a key or a file was read since
   SteadyClock::time_point lastFlush;
   // Resuming: the journal replayed, then the run going on live where it

@@ -370,6 +370,8 @@ Module.twf = (function () {
     ready,
     // Row 1-25 as Unicode text; empty until the program has started.
     screenText(row) { return runtimeInitialized ? UTF8ToString(_twf_screen_text(row)) : ''; },
+    // The same as the page shows it (a box drawn over the program's screen).
+    shownText(row) { return runtimeInitialized ? UTF8ToString(_twf_shown_text(row)) : ''; },
     // How many keys the programs have taken from the page so far.
     keysTaken() { return runtimeInitialized ? _twf_keys_taken() : 0; },
     watch,

@@ -88,6 +88,33 @@ Module.twfStorage = (function () {
         // What is here is read.
       }
     },
+    // Holds, for as long as this tab lives, the lock that says the run
+    // whose journal is at path still runs.
+    holdRun(path) {
+      if (!navigator.locks) return;
+      navigator.locks.request('tarnwickfell run ' + path, () => new Promise(() => {})).catch(() => {});
+    },
+    // 1 when a tab holds the lock of the run whose journal is at path.
+    async runHeld(path) {
+      if (!navigator.locks) return 0;
+      try {
+        return await navigator.locks.request('tarnwickfell run ' + path, {ifAvailable: true},
+                                             (lock) => (lock ? 0 : 1));
+      } catch (e) {
+        return 0;
+      }
+    },
+    // Takes the file at path out of the storage.
+    async forget(path) {
+      if (!db) return;
+      try {
+        const transaction = db.transaction(STORE, 'readwrite', {durability: 'strict'});
+        transaction.objectStore(STORE).delete(path);
+        await finished(transaction);
+      } catch (e) {
+        // It stays; the next start finds no such file in memory anyway.
+      }
+    },
     // Waits for the lock on path across the page's tabs; held until
     // unlock. A browser without Web Locks has one tab's guard only.
     lock(path) {

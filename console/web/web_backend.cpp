@@ -59,6 +59,8 @@ constexpr double YIELD_SECONDS = 0.015;
 
 class WebBackend final : public Backend {
  public:
+  // What the page shows: the program's screen, or a box drawn over it.
+  const ScreenModel &shownModel() const { return picture.shown() ? picture.model() : screen(); }
   double now() override { return programSecondsSinceMidnight(stillSeconds); }
 
   void idle(double maxSeconds) override {
@@ -411,14 +413,20 @@ EMSCRIPTEN_KEEPALIVE int twf_request(int kind, const char *path) {
   return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) {
+static const char *rowText(const console::ScreenModel &model, int row) {
   static std::string text;
   text.clear();
   if (row < 1 || row > console::SCREEN_ROWS) return text.c_str();
   std::string bytes;
-  for (const console::Cell &cell : console::screen().cells[row - 1]) bytes += static_cast<char>(cell.ch);
+  for (const console::Cell &cell : model.cells[row - 1]) bytes += static_cast<char>(cell.ch);
   text = console::utf8FromCp437(bytes);
   return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char *twf_screen_text(int row) { return rowText(console::screen(), row); }
+
+EMSCRIPTEN_KEEPALIVE const char *twf_shown_text(int row) {
+  return rowText(console::web::instance().shownModel(), row);
 }
 
 EMSCRIPTEN_KEEPALIVE double twf_keys_taken() { return console::web::instance().keysTaken(); }

@@ -16,6 +16,11 @@ EM_ASYNC_JS(void, twfStorageRefresh, (const char *path),
             { await Module.twfStorage.refresh(UTF8ToString(path)); });
 EM_ASYNC_JS(void, twfStorageLock, (const char *path), { await Module.twfStorage.lock(UTF8ToString(path)); });
 EM_JS(void, twfStorageUnlock, (const char *path), { Module.twfStorage.unlock(UTF8ToString(path)); });
+EM_JS(void, twfStorageHoldRun, (const char *path), { Module.twfStorage.holdRun(UTF8ToString(path)); });
+EM_ASYNC_JS(int, twfStorageRunHeld, (const char *path),
+            { return await Module.twfStorage.runHeld(UTF8ToString(path)); });
+EM_ASYNC_JS(void, twfStorageForget, (const char *path),
+            { await Module.twfStorage.forget(UTF8ToString(path)); });
 
 namespace console::web {
 namespace {
@@ -51,6 +56,14 @@ bool inStorage(const std::string &path) {
 bool keepFile(const std::string &path) {
   if (!inStorage(path)) return true;
   return storage().open && twfStorageKeep(absolute(path).c_str()) != 0;
+}
+
+void holdRun(const std::string &path) { twfStorageHoldRun(absolute(path).c_str()); }
+
+bool runHeldElsewhere(const std::string &path) { return twfStorageRunHeld(absolute(path).c_str()) != 0; }
+
+void forgetFile(const std::string &path) {
+  if (inStorage(path) && storage().open) twfStorageForget(absolute(path).c_str());
 }
 
 bool openStorage(const std::string &directory) {

@@ -19,4 +19,11 @@ bool openStorage(const std::string &directory);
 // storage now; true for a file elsewhere, which the storage does not keep.
 bool keepFile(const std::string &path);
 
+// The journal of a run (apps/run_journals.h): a lock across the tabs held
+// for this tab's life, whether another tab holds one, and the file taken
+// out of the storage.
+void holdRun(const std::string &path);
+bool runHeldElsewhere(const std::string &path);
+void forgetFile(const std::string &path);
+
 }  // namespace console::web

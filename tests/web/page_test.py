@@ -189,8 +189,20 @@ class Page:
           look();
         })''', timeout=40)
         if menu:
+            self.let_go_of_a_cut_off_run()
             self.wait_for('Please choose 1 - 5 :', 19)
         return ready
+
+    def let_go_of_a_cut_off_run(self):
+        """A run the load cut off is offered before the menu: Esc lets it go."""
+        end = time.monotonic() + 20
+        while time.monotonic() < end:
+            if 'Please choose 1 - 5 :' in self.text(19):
+                return
+            if 'Enter goes on, Esc lets it go' in shown(self):
+                self.key('Escape')
+                return
+            time.sleep(0.05)
 
     def text(self, row):
         return self.browser.evaluate('window.tarnwickfell.screenText(%d)' % row)
@@ -613,6 +625,49 @@ SET_HIDDEN = '''((hidden) => {
 })'''
 
 
+def shown(page):
+    """The screen as the page shows it, a box over the program's screen too."""
+    return '\n'.join(page.browser.evaluate('window.tarnwickfell.shownText(%d)' % row) for row in range(1, 26))
+
+
+def wait_shown(page, text, present=True, seconds=30):
+    end = time.monotonic() + seconds
+    while (text in shown(page)) != present:
+        if time.monotonic() > end:
+            raise Failure('the page %s %r; it shows:\n%s' % ('never showed' if present else 'kept', text, shown(page)))
+        time.sleep(0.05)
+
+
+def check_reload_offers_the_run(page):
+    """A reload in the middle of level 1 offers the run; Enter goes on from it,
+    paused, with its score, and play goes on to the next plan."""
+    play_to_first_plan(page)
+    # The journal reaches the storage at most once a second.
+    time.sleep(2.5)
+    page.load(reload=True, menu=False)
+    wait_shown(page, 'Enter goes on, Esc lets it go')
+    box = shown(page)
+    if 'A game was cut off in level 1' not in box or 'score 50,' not in box:
+        raise Failure('the box says:\n%s' % box)
+    page.key('Enter')
+    wait_shown(page, 'Enter goes on', present=False, seconds=10)
+    if score(page) != '50':
+        raise Failure('the run came back with score %r' % score(page))
+    page.key('Insert')  # it comes back paused: any key goes on
+    end = time.monotonic() + 60
+    while score(page) != '100':
+        if time.monotonic() > end:
+            raise Failure('the second plan was not taken; the page shows:\n%s' % '\n'.join(page.screen()))
+        page.key('ArrowRight')
+        time.sleep(0.03)
+    end = time.monotonic() + 20
+    while 'Please choose 1 - 5 :' not in page.text(19):
+        if time.monotonic() > end:
+            raise Failure('Esc did not leave the level; the page shows:\n%s' % '\n'.join(page.screen()))
+        page.key('Escape')
+        time.sleep(0.2)
+
+
 def check_hidden_page_stands_still(page):
     """The introduction's strip goes on while the page is seen, stands still
     while it is hidden, and goes on again when it is back."""
@@ -1001,6 +1056,8 @@ def main():
         check_two_tabs_keep_each_others_files(page, browser)
         print('two tabs saving in turn kept both files; erasing the high scores waited for the '
               'other tab\'s lock')
+        check_reload_offers_the_run(page)
+        print('a reload in the middle of level 1 offered the run, which went on from its score')
         check_refused_storage(page)
         print('refused storage or no IndexedDB at all: a write says the disk is full')
         if want_figures:
