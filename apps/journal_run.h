@@ -27,6 +27,9 @@ struct JournalHooks {
   // Told the kept journal's path as the run starts under it (the page
   // offers it to save).
   std::function<void(const std::string &path)> journalKept;
+  // Given the journal of a run that ended by itself, whole, in place of
+  // its removal.
+  std::function<void(const std::string &path)> journalEnded;
 };
 
 // Runs a program body on the display the command line chose (terminal or

@@ -56,28 +56,39 @@ bool keepsJournals(const std::string &program) {
   return false;
 }
 
-// Ends the run's journal as the run ended: it stays for a cut-off run.
-void endJournal(const RunJournal &run, bool cutOff) {
-  if (!cutOff) removeRunJournal(run);
-  journal::stop();
+// Ends the run's journal as the run ended: it stays for a cut-off run;
+// one that ended by itself goes, or is handed to journalEnded whole.
+void endJournal(const RunJournal &run, const JournalHooks &hooks, bool cutOff, int exitStatus) {
+  if (cutOff) {
+    journal::stop();
+    return;
+  }
+  if (!hooks.journalEnded) removeRunJournal(run);
+  if (journal::recording()) {
+    journal::finish(exitStatus);
+  } else {
+    journal::stop();
+  }
+  if (hooks.journalEnded) hooks.journalEnded(run.path);
 }
 
 // Runs body under its journal (recording, or bringing back a cut-off run)
 // and ends the journal the way the run ends. A run that ends while it is
 // still catching up had nothing to go on from: restart starts afresh.
-void runUnderJournal(const RunJournal &run, const std::function<void()> &body, const std::string &restart) {
+void runUnderJournal(const RunJournal &run, const JournalHooks &hooks, const std::function<void()> &body,
+                     const std::string &restart) {
   try {
     body();
   } catch (const console::ProgramEnded &end) {
     bool replayedToItsEnd = journal::catchingUp() && !end.cutOff;
-    endJournal(run, end.cutOff);
+    endJournal(run, hooks, end.cutOff, end.exitStatus);
     if (replayedToItsEnd) throw console::ProgramEnded{0, restart};
     throw;
   } catch (const console::ConsoleError &error) {
     try {
       console::reportAndEnd(error);
-    } catch (const console::ProgramEnded &) {
-      endJournal(run, false);
+    } catch (const console::ProgramEnded &end) {
+      endJournal(run, hooks, false, end.exitStatus);
       throw;
     }
   } catch (const StartAfresh &) {
@@ -85,10 +96,10 @@ void runUnderJournal(const RunJournal &run, const std::function<void()> &body, c
   } catch (const journal::ReplayStop &) {
     throw;
   } catch (...) {
-    endJournal(run, false);
+    endJournal(run, hooks, false, 1);
     throw;
   }
-  endJournal(run, false);
+  endJournal(run, hooks, false, 0);
 }
 
 // The journal reaches the storage that keeps the player's files elsewhere
@@ -117,7 +128,7 @@ void freshRun(const ProgramInfo &info, const std::string &directory, const std::
     return;
   }
   keepJournalIn(run, hooks);
-  runUnderJournal(run, body, "");
+  runUnderJournal(run, hooks, body, "");
 }
 
 // A journal that cannot bring its run back: the box says why, and the
@@ -172,7 +183,7 @@ void resumedRun(RunJournal &run, const ProgramInfo &info, const std::string &dir
   // Caught up headless: no tone, nothing shown, no wait.
   console::installBackend(&console::headless::backendInstance());
   try {
-    runUnderJournal(run, body, restart);
+    runUnderJournal(run, hooks, body, restart);
   } catch (const StartAfresh &) {
     journal::stop();
     throw console::ProgramEnded{0, restart};

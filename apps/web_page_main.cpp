@@ -189,6 +189,18 @@ Outcome runOnPage(const PageProgram &asked, const std::string &watching) {
       twf::addEditorCutOffHooks(hooks);
     }
     hooks.journalKept = [&program](const std::string &path) { web::offerRecording(path, program.name); };
+    // A run that ended is kept whole for "Save recording", in the page
+    // alone.
+    hooks.journalEnded = [&program](const std::string &path) {
+      ::mkdir(RECORDING_DIRECTORY, 0755);
+      const std::string kept = std::string(RECORDING_DIRECTORY) + "/" + program.name + ".twfr";
+      if (::rename(path.c_str(), kept.c_str()) != 0) ::unlink(path.c_str());
+      // Offered before the storage is told, which lets the page's buttons in.
+      web::offerRecording(kept, program.name);
+      web::forgetFile(path);
+    };
+    // A run of the other program not brought back starts the one asked for.
+    if (&program != &asked) ::setenv("TWF_RESUME_RETURN", asked.name, 1);
     twf::runKeepingJournal(info, twf::BROWSER_PLAYER_DIRECTORY, program.body, hooks, display, cutOffRun);
     return outcome;
   }
