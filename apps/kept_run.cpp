@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "apps/cut_off_box.h"
@@ -50,10 +52,8 @@ std::string programPath(const std::string &name) {
 }
 
 bool keepsJournals(const std::string &program) {
-  for (const char *name : KEEPING_PROGRAMS) {
-    if (program == name) return true;
-  }
-  return false;
+  return std::any_of(std::begin(KEEPING_PROGRAMS), std::end(KEEPING_PROGRAMS),
+                     [&program](const char *name) { return program == name; });
 }
 
 // Ends the run's journal as the run ended: it stays for a cut-off run;
@@ -133,9 +133,10 @@ void freshRun(const ProgramInfo &info, const std::string &directory, const std::
 
 // A journal that cannot bring its run back: the box says why, and the
 // player keeps it to watch or lets it go.
-void refuse(const RunJournal &run, const std::string &directory, const std::string &why) {
+void refuse(const RunJournal &run, const std::string &directory, const std::string &reason) {
   std::vector<std::string> lines = {"A run that was cut off cannot go on:"};
-  for (const std::string &line : wrapText(journal::printable(why), BOX_TEXT_WIDTH)) lines.push_back(line);
+  const std::vector<std::string> why = wrapText(journal::printable(reason), BOX_TEXT_WIDTH);
+  lines.insert(lines.end(), why.begin(), why.end());
   lines.emplace_back("");
   lines.push_back(REFUSED);
   if (askInBox(lines) == BoxAnswer::Enter) {
