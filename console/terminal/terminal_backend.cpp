@@ -764,7 +764,7 @@ class TerminalBackend final : public Backend {
 
   [[noreturn]] void endOfInput() {
     inputEnded = true;
-    throw ProgramEnded{1, ""};
+    throw ProgramEnded{1, "", true};
   }
 
   SCREEN *terminalScreen = nullptr;

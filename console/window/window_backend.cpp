@@ -297,16 +297,14 @@ class WindowBackend final : public Backend {
     }
   }
 
-  // The editor's mouse: where the window shows the picture, in the
-  // surface's pixels (a window's points may be fewer on a dense display).
+  // The editor's mouse: where the window shows the picture. The window's
+  // own size, not its surface's: asking for the surface could make one
+  // anew for a window destroyed from outside.
   void pointer(const SDL_Event &event) {
-    SDL_Surface *surface = SDL_GetWindowSurface(window);
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    if (surface == nullptr || width <= 0 || height <= 0) return;
-    raster::Placement at = raster::placeRaster(surface->w, surface->h);
-    auto px = [&](int x) { return static_cast<int>(static_cast<long long>(x) * surface->w / width); };
-    auto py = [&](int y) { return static_cast<int>(static_cast<long long>(y) * surface->h / height); };
+    if (width <= 0 || height <= 0) return;
+    raster::Placement at = raster::placeRaster(width, height);
     auto button = [](Uint8 b) {
       return b == SDL_BUTTON_LEFT    ? raster::PointerCells::LEFT
              : b == SDL_BUTTON_RIGHT ? raster::PointerCells::RIGHT
@@ -314,16 +312,16 @@ class WindowBackend final : public Backend {
     };
     std::string key;
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-      key = pointerCells.press(button(event.button.button), at, px(event.button.x), py(event.button.y));
+      key = pointerCells.press(button(event.button.button), at, event.button.x, event.button.y);
     } else if (event.type == SDL_MOUSEBUTTONUP) {
-      key = pointerCells.release(button(event.button.button), at, px(event.button.x), py(event.button.y));
+      key = pointerCells.release(button(event.button.button), at, event.button.x, event.button.y);
     } else if (event.type == SDL_MOUSEMOTION) {
-      key = pointerCells.motion(at, px(event.motion.x), py(event.motion.y));
+      key = pointerCells.motion(at, event.motion.x, event.motion.y);
     } else if (event.wheel.y != 0) {
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
       bool up = (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) ? event.wheel.y < 0 : event.wheel.y > 0;
-      key = pointerCells.wheel(up, at, px(x), py(y));
+      key = pointerCells.wheel(up, at, x, y);
     }
     if (!key.empty() && pending.size() < PENDING_LIMIT) pending.push_back(key);
   }
@@ -370,7 +368,7 @@ class WindowBackend final : public Backend {
 
   [[noreturn]] void endByClosing() {
     closedByUser = true;
-    throw ProgramEnded{1, ""};
+    throw ProgramEnded{1, "", true};
   }
 
   bool fullScreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The editor's page features in headless Chromium: the mouse draws and
-erases on the canvas, Export and Import carry the player's levels to a
+erases on the canvas, the proof answers on row 1, Export and Import carry the player's levels to a
 fresh profile unchanged, and a shared level's link opens a fresh profile
 with that level kept and being played; a link that holds no level says so
 and keeps nothing.
@@ -157,6 +157,11 @@ def share_link(first):
     """The level being edited as a link."""
     open_editor(first)
     load_level_in_editor(first, '37')
+    # The proof runs in the page too: level 1 (saved as 37) is sound.
+    first.type('v')
+    first.wait_for('Every plan can be reached; no slip can strand the man', 1)
+    first.type('x')
+    first.wait_for('<L>oad a Level', 1)
     click(first.browser, 'share')
     end = time.monotonic() + 10
     link = None
