@@ -60,8 +60,9 @@ void giveUpRecording(const std::string &why) {
 }
 
 // Writes what is waiting, ended by a line end so that the file is whole
-// up to its last line end whenever a run is cut off.
-void writeOut() {
+// up to its last line end whenever a run is cut off. A kept journal is
+// synced to the disk too, unless only time has gone on since.
+void writeOut(bool sync = true) {
   JournalState &s = js();
   if (s.file == nullptr) return;
   s.writer.settle();
@@ -84,14 +85,14 @@ void writeOut() {
     giveUpRecording(std::string("it could not be written: ") + std::strerror(error));
     return;
   }
-  syncKeptJournal();
+  if (sync) syncKeptJournal();
 }
 
 // At a key or a file read. Inside an update of a file under its lock the
 // text waits for the update's end, so that a run cut off there goes on
 // from before the lock and reads the file again.
-void flushRecording() {
-  if (js().heldLocks == 0) writeOut();
+void flushRecording(bool sync = true) {
+  if (js().heldLocks == 0) writeOut(sync);
 }
 
 // A kept journal also reaches the disk when the program next waits (an
@@ -103,8 +104,9 @@ constexpr auto FLUSH_WHILE_WAITING = std::chrono::seconds(1);
 void flushWhileWaiting() {
   JournalState &s = js();
   if (!s.kept || (!s.flushAtNextWait && SteadyClock::now() - s.lastFlush < FLUSH_WHILE_WAITING)) return;
+  const bool afterInput = s.flushAtNextWait;
   s.flushAtNextWait = false;
-  flushRecording();
+  flushRecording(afterInput);
 }
 
 void flushAtInput() {

@@ -204,15 +204,15 @@ class WebBackend final : public Backend {
 
   void showCursor() {
     const ScreenModel &model = picture.model();
-    Cursor now;
+    Cursor shownCursor;
     if (cursorShown(model)) {
-      now = Cursor{model.cursorRow - 1, model.cursorCol - 1,
-                   model.cells[model.cursorRow - 1][model.cursorCol - 1].fg & 15};
+      shownCursor = Cursor{model.cursorRow - 1, model.cursorCol - 1,
+                           model.cells[model.cursorRow - 1][model.cursorCol - 1].fg & 15};
     }
-    if (now == cursorSent) return;
-    cursorSent = now;
+    if (shownCursor == cursorSent) return;
+    cursorSent = shownCursor;
     double cycle = 2.0 * CURSOR_PHASE_SECONDS;
-    twfPageCursor(now.row, now.col, static_cast<int>(pcColor(now.color)),
+    twfPageCursor(shownCursor.row, shownCursor.col, static_cast<int>(pcColor(shownCursor.color)),
                   std::fmod(steadySeconds(), cycle) * 1000.0, cycle * 1000.0);
   }
 

@@ -374,6 +374,53 @@ def check_installable_and_offline(page):
     return load_ms
 
 
+NEW_BUILD = '<!-- a new build -->'
+
+
+def page_is_new_build(page):
+    return page.browser.evaluate('document.documentElement.innerHTML.includes(%r)' % NEW_BUILD)
+
+
+def check_update_at_next_start(page, site):
+    """A new build on the server: the page started again meanwhile is still
+    the build it kept, every file of it; once no page of the old build is
+    open, the next start is the new build."""
+    index = os.path.join(site, 'index.html')
+    with open(index, encoding='utf-8') as source:
+        text = source.read()
+    with open(index, 'w', encoding='utf-8') as changed:
+        changed.write(text.replace('</body>', NEW_BUILD + '\n</body>'))
+    worker = os.path.join(site, 'service_worker.js')
+    with open(worker, encoding='utf-8') as source:
+        text = source.read()
+    with open(worker, 'w', encoding='utf-8') as changed:
+        changed.write(text.replace("const VERSION = '", "const VERSION = 'new-"))
+    page.load()
+    if page_is_new_build(page):
+        raise Failure('the new build took over while a page of the old one was open')
+    waiting = page.browser.evaluate('''(async () => {
+      const end = performance.now() + 20000;
+      for (;;) {
+        const kept = await navigator.serviceWorker.getRegistration();
+        if (kept && kept.waiting) return true;
+        if (performance.now() > end) return false;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    })()''', timeout=30)
+    if not waiting:
+        raise Failure('the new build was not fetched in the background')
+    page.browser.open('about:blank')
+    end = time.monotonic() + 20
+    while True:
+        page.load()
+        if page_is_new_build(page):
+            return
+        if time.monotonic() > end:
+            raise Failure('the next start was not the new build')
+        page.browser.open('about:blank')
+        time.sleep(0.2)
+
+
 def check_says_what_it_needs(page):
     """Clicked with a mouse before any key, the page says it is played with
     the keys; "Controls" shows its keys to click, and hides them again."""
@@ -887,7 +934,10 @@ def main():
     want_figures = '--figures' in sys.argv[4:]
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure('out of time')))
     signal.alarm(TIME_LIMIT)
-    server = site_server.serve(site, http_port, SiteHandler)
+    # A copy, which a new build can replace.
+    site_copy = tempfile.mkdtemp(prefix='twf-site-')
+    shutil.copytree(site, site_copy, dirs_exist_ok=True)
+    server = site_server.serve(site_copy, http_port, SiteHandler)
     browser = None
     downloads = tempfile.mkdtemp(prefix='twf-downloads-')
     try:
@@ -915,6 +965,8 @@ def main():
         offline_ms = check_installable_and_offline(page)
         print('installable, nothing missing (favicon and icons there); with no network the page '
               'reached the menu after %.0f ms' % offline_ms)
+        check_update_at_next_start(page, site_copy)
+        print('a new build was fetched in the background and took over at the next start, not before')
         check_says_what_it_needs(page)
         check_fits(page, shots)
         check_phone_play(page)
@@ -963,6 +1015,7 @@ def main():
         server.shutdown()
         server.server_close()
         shutil.rmtree(downloads, ignore_errors=True)
+        shutil.rmtree(site_copy, ignore_errors=True)
     return 0
 
 
