@@ -51,7 +51,8 @@ std::vector<OptionSpec> journalOptions() {
   return {{"--record", "FILE", "run as usual and record the run into FILE"},
           {"--replay", "FILE", "show a recorded run (any key pauses, Esc leaves)"},
           {"--speed", "N", "with --replay: play N times faster"},
-          {"--check", "", "with --replay: replay headless at full speed and check it"}};
+          {"--check", "", "with --replay: replay headless at full speed and check it"},
+          {"--no-resume", "", "start afresh: offer no cut-off run, keep no journal"}};
 }
 
 bool journalRequested(const CommandLine &line) {

@@ -7,13 +7,23 @@
 #include <vector>
 
 #include "apps/command_line.h"
+#include "console/console.h"
 
 namespace twf {
 
-// What a program adds to a replay's report.
+// What a program adds to a replay's report, and what it says of a run of
+// its own brought back after a cut-off.
 struct JournalHooks {
   std::function<void(bool keyRead)> observe;  // after each input the replay serves
   std::function<std::string()> summary;       // lines for --check, each ended by "\n"
+  // What the run was doing where it was cut off: the box's lines (code
+  // page 437, each at most BOX_TEXT_WIDTH).
+  std::function<std::vector<std::string>()> describeCutOff;
+  // The run had nothing to go back to: it goes without asking.
+  std::function<bool()> nothingToGoBackTo;
+  // Draws onto look how the run shows paused, and says whether it comes
+  // back paused (the game in play does).
+  std::function<bool(console::ScreenModel &look)> pausedLook;
 };
 
 // Runs a program body on the display the command line chose (terminal or

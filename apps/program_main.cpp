@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "apps/data_places.h"
+#include "apps/kept_run.h"
 #include "console/files/temporaries.h"
 #include "console/terminal/terminal.h"
 #include "console/window/window.h"
@@ -11,11 +12,18 @@ namespace twf {
 
 namespace {
 
+const char *const CUT_OFF_RUNS =
+    "  A run cut off (a hang-up, a kill, a closed window) leaves its journal\n"
+    "  (journal-*.twfr) in the player's files; the next start offers it: Enter\n"
+    "  goes on, Esc keeps it as cut-off.twfr to watch. --no-resume or\n"
+    "  TWF_NO_RESUME=1 starts afresh.\n";
+
 int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::vector<OptionSpec> &options,
                    const std::function<void(const CommandLine &)> &body, const JournalHooks *journal) {
   DataPlaces places = decideDataPlaces(placeInputsFromEnvironment());
   ProgramInfo described = info;
   described.files = describeDataPlaces(places);
+  if (journal != nullptr) described.files += CUT_OFF_RUNS;
   std::vector<OptionSpec> all = options;
   all.push_back({"--window", "", "play in a window of its own instead of the terminal"});
   CommandLine line;
@@ -45,10 +53,16 @@ int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::ve
     return inWindow ? console::window::runInWindow(run, {info.windowTitle, info.appId})
                     : console::terminal::runInTerminal(run);
   };
-  int status = journal != nullptr && journalRequested(line)
-                   ? runJournalled(
-                         line, info, [&] { body(line); }, *journal, display)
-                   : display([&] { body(line); });
+  int status = 0;
+  if (journal != nullptr && journalRequested(line)) {
+    status = runJournalled(
+        line, info, [&] { body(line); }, *journal, display);
+  } else if (journal != nullptr && keepsJournal(line)) {
+    status = runKeepingJournal(
+        described, places.playerDirectory, inWindow, [&] { body(line); }, *journal, display);
+  } else {
+    status = display([&] { body(line); });
+  }
   return inWindow ? console::window::endLikeAHangUp(status) : status;
 }
 

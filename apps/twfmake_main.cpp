@@ -1,9 +1,11 @@
 #include <string>
+#include <vector>
 
 #include "apps/program_main.h"
 #include "console/files/file_places.h"
 #include "console/journal/journal.h"
 #include "editor/editor_loop.h"
+#include "editor/state/editor_state.h"
 
 namespace {
 
@@ -18,6 +20,14 @@ const char *const KEYS =
     "  until the next key).\n"
     "  Mouse: a left click puts the cursor on a cell, a drag draws what was last\n"
     "  placed along the way, a right click erases, the wheel moves up and down.\n";
+
+// What a cut-off editor was doing, for the box that offers it.
+std::vector<std::string> describeCutOff() {
+  const twf::EditorState &e = twf::editor;
+  std::string level = e.currentLevelText.empty() ? "a new level" : "level " + e.currentLevelText;
+  return {"The level editor was cut off editing " + level + ",",
+          "\"" + e.level.title + "\", " + (e.modified ? "not saved." : "saved.")};
+}
 
 }  // namespace
 
@@ -36,6 +46,9 @@ int main(int argc, char **argv) {
     for (const std::string &name : console::journal::filesRead()) files += " " + name;
     return "files read" + files + "\n";
   };
+  hooks.describeCutOff = describeCutOff;
+  // Nothing changed since the last save or load: nothing is lost.
+  hooks.nothingToGoBackTo = [] { return !twf::editor.modified; };
   return twf::programMain(
       argc, argv, info, twf::journalOptions(),
       [](const twf::CommandLine &line) {

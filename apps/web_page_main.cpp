@@ -2,6 +2,7 @@
 // page. A hand-over starts the other program in the same page; the page's
 // buttons, a dropped recording or ?replay=URL end the program running and
 // start what was asked for. Every run is recorded, for the page's "save".
+#include <emscripten.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,10 +20,12 @@
 #include "common/display.h"
 #include "common/error_messages.h"
 #include "common/field_editor.h"
+#include "common/level_file.h"
 #include "common/settings.h"
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/files/file_places.h"
+#include "console/headless/headless.h"
 #include "console/host/program_run.h"
 #include "console/journal/journal.h"
 #include "console/journal/journal_format.h"
@@ -52,11 +55,21 @@ struct PageProgram {
   void (*body)();
 };
 
+// The level file a shared link brought, which the game plays at once.
+std::string sharedLevelFile;
+// The program on the page now ("" between programs).
+std::string runningProgram;
+
 const PageProgram PROGRAMS[] = {
     {"twfgame", [] { twf::startGame(); }},
     {"twfmake", [] { twf::runEditor(); }},
     {"zavadade", [] { twf::runIntroduction(); }},
 };
+
+const PageProgram PLAY_SHARED_LEVEL = {"twfgame", [] {
+                                         twf::runState.levelFile = sharedLevelFile;
+                                         twf::startGameWithLevelFile();
+                                       }};
 
 const PageProgram *programNamed(const std::string &name) {
   const auto *found = std::find_if(std::begin(PROGRAMS), std::end(PROGRAMS),
@@ -135,9 +148,11 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
     console::resetConsoleState();
     freshProgramRecords();
     web::setProgramRunning(true);
+    runningProgram = watching.empty() ? program.name : "";
     web::showProgram(program.name, !watching.empty());
     console::ProgramEnded end = console::runProgramBody(body, outcome.report);
     web::setProgramRunning(false);
+    runningProgram.clear();
     web::showProgram("", false);
     if (!end.nextProgram.empty()) outcome.next = std::filesystem::path(end.nextProgram).filename().string();
     if (outcome.next.empty()) web::webBackend().shutdown(console::screen(), outcome.report);
@@ -162,7 +177,67 @@ Outcome runOnPage(const PageProgram &program, const std::string &watching) {
   return outcome;
 }
 
+// A shared level (decoded by the page into path): kept among the player's
+// levels under the first number no level has (or the number of the same
+// level kept before), and that file's name returned; "" for one that is no
+// level the game can play.
+std::string keepSharedLevel(const std::string &path, const twf::DataPlaces &places) {
+  bool playable = false;
+  console::headless::runApart([&] {
+    try {
+      twf::readLevelFileForPlay(path);
+      playable = true;
+    } catch (const twf::LevelFileDamaged &) {
+    } catch (const console::ConsoleError &) {
+    }
+  });
+  if (!playable) return "";
+  auto bytesOf = [](const std::string &name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string bytes = bytesOf(path);
+  for (int n = 1;; ++n) {
+    const std::string name = twf::levelFileName(std::to_string(n));
+    const std::string kept = places.playerDirectory + "/" + name;
+    const bool taken =
+        std::filesystem::exists(kept) || std::filesystem::exists(places.shippedDirectory + "/" + name);
+    if (taken && bytesOf(kept) != bytes) continue;
+    if (!taken) {
+      std::ofstream out(kept, std::ios::binary);
+      out << bytes;
+      if (!out.flush()) return "";
+      if (!web::keepFile(kept)) return "";
+    }
+    return kept;
+  }
+}
+
+// The level being edited as its file, for the page's "Share level": ""
+// unless the editor runs with a level that could be saved.
+std::string editedLevelText() {
+  const twf::EditorState &e = twf::editor;
+  if (runningProgram != "twfmake" || e.level.playerRow == 0 || e.level.planCount == 0 ||
+      e.enemyCount != twf::MAX_ENEMIES)
+    return "";
+  return twf::levelFileText(e.level);
+}
+
 }  // namespace
+
+extern "C" {
+
+// The level being edited, for the page; length 0 when there is none to share.
+EMSCRIPTEN_KEEPALIVE const char *twf_edited_level() {
+  static std::string text;
+  text = editedLevelText();
+  return text.data();
+}
+EMSCRIPTEN_KEEPALIVE int twf_edited_level_length() { return static_cast<int>(editedLevelText().size()); }
+EMSCRIPTEN_KEEPALIVE const char *twf_player_directory() { return twf::BROWSER_PLAYER_DIRECTORY; }
+EMSCRIPTEN_KEEPALIVE const char *twf_shipped_directory() { return twf::BROWSER_SHIPPED_DIRECTORY; }
+
+}  // extern "C"
 
 int main() {
   twf::DataPlaces places = twf::browserDataPlaces();
@@ -170,16 +245,22 @@ int main() {
   twf::useDataPlaces(places);
   placePrograms();
   web::setWatchCheck(watchProblem);
+  web::setSharedLevelCheck([places](const std::string &path) { return keepSharedLevel(path, places); });
 
   web::Request asked = web::firstRequest(WATCH_PATH);
   for (;;) {
     std::string name = asked.kind == web::PageRequest::Introduction ? "zavadade" : "twfgame";
     std::string watching;
+    const PageProgram *program = nullptr;
+    if (asked.kind == web::PageRequest::PlayLevel) {
+      sharedLevelFile = asked.path;
+      program = &PLAY_SHARED_LEVEL;
+    }
     if (asked.kind == web::PageRequest::Watch) {
       watching = asked.path;
       name = recordedProgram(watching);
     }
-    const PageProgram *program = programNamed(name);
+    if (program == nullptr) program = programNamed(name);
     Outcome outcome = runOnPage(program != nullptr ? *program : PROGRAMS[0], watching);
     // Hand-overs follow one another until a program ends or the page asks.
     asked = web::takeRequest();

@@ -28,13 +28,14 @@ foreach(shipped ${shipped_names})
   list(APPEND preload_options "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/${shipped}@/shipped/${shipped}")
 endforeach()
 set(page_scripts ${CMAKE_SOURCE_DIR}/console/web/page.js ${CMAKE_SOURCE_DIR}/console/web/page_storage.js
-                 ${CMAKE_SOURCE_DIR}/console/web/page_controls.js)
+                 ${CMAKE_SOURCE_DIR}/console/web/page_controls.js ${CMAKE_SOURCE_DIR}/console/web/page_levels.js)
 target_link_options(tarnwickfell PRIVATE
   -sDISABLE_EXCEPTION_CATCHING=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/console/web/page.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/console/web/page_storage.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/console/web/page_controls.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/console/web/page_levels.js"
   ${preload_options})
 set_property(TARGET tarnwickfell APPEND PROPERTY LINK_DEPENDS ${page_scripts} ${shipped_files})
 # The packer names its package by a random id (used only by a preload cache

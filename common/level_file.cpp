@@ -1,6 +1,7 @@
 #include "common/level_file.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/display.h"
 #include "common/glyphs.h"
@@ -116,15 +117,26 @@ std::string titleLine(const std::string &title) {
   return titleNeedsQuotes(title) ? '"' + title + '"' : title;
 }
 
-void writeLevelFile(const std::string &name, const LevelData &level) {
-  console::openOutput(name);
-  console::writeRecord(LEVEL_FILE_MARK);
-  for (int i = 1; i <= LEVEL_ROWS; ++i) console::writeRecord(level.rows[i]);
+std::vector<std::string> levelFileLines(const LevelData &level) {
+  std::vector<std::string> lines{LEVEL_FILE_MARK};
+  for (int i = 1; i <= LEVEL_ROWS; ++i) lines.push_back(level.rows[i]);
   const int numbers[] = {level.playerRow,   level.playerCol,   level.enemyRow[1],
                          level.enemyCol[1], level.enemyRow[2], level.enemyCol[2],
                          level.enemyRow[3], level.enemyCol[3], level.planCount};
-  for (int n : numbers) console::writeRecord(console::numberOutput(n));
-  console::writeRecord(titleLine(level.title));
+  for (int n : numbers) lines.push_back(console::numberOutput(n));
+  lines.push_back(titleLine(level.title));
+  return lines;
+}
+
+std::string levelFileText(const LevelData &level) {
+  std::string text;
+  for (const std::string &line : levelFileLines(level)) text += line + "\r\n";
+  return text;
+}
+
+void writeLevelFile(const std::string &name, const LevelData &level) {
+  console::openOutput(name);
+  for (const std::string &line : levelFileLines(level)) console::writeRecord(line);
   console::closeFile();
 }
 

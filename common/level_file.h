@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace twf {
 
@@ -66,6 +67,9 @@ bool titleReadsBack(const std::string &title);
 
 // Writes the 33 lines; the title as titleLine gives it.
 void writeLevelFile(const std::string &name, const LevelData &level);
+// The same 33 lines, and the bytes of the file they make (CR LF after each).
+std::vector<std::string> levelFileLines(const LevelData &level);
+std::string levelFileText(const LevelData &level);
 
 // A level as the game reads it for play.
 struct PlayLevelFile {

@@ -44,6 +44,9 @@ struct ConsoleError : std::runtime_error {
 struct ProgramEnded {
   int exitStatus = 0;
   std::string nextProgram;  // full path to exec, empty to just exit
+  // The program did not end by itself: what it was shown on went away (the
+  // window closed, the terminal's input ended).
+  bool cutOff = false;
 };
 
 // One screen cell: code page 437 byte, foreground 0-31 (16-31 blinking),

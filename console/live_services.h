@@ -20,6 +20,7 @@ class LiveServices final : public Services {
   void writeRecord(const std::string &text) override;
   void closeFile() override;
   int lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) override;
+  void unlockUpdate(int fd, const std::string &name) override;
   [[noreturn]] void runProgram(const std::string &name) override;
 };
 

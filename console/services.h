@@ -30,6 +30,8 @@ class Services {
   // seconds at most (showWaiting, if given, draws what the screen shows
   // meanwhile): the descriptor that holds it, or -1 when nothing was locked.
   virtual int lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) = 0;
+  // Lets go of a lock lockForUpdate took on name (fd -1: none was).
+  virtual void unlockUpdate(int fd, const std::string &name) = 0;
   [[noreturn]] virtual void runProgram(const std::string &name) = 0;
 };
 

@@ -112,11 +112,13 @@ FileUpdateLock::FileUpdateLock(const std::string &name) : FileUpdateLock(name, n
 FileUpdateLock::FileUpdateLock(const std::string &name, const std::function<void()> &showWaiting)
     : fd_(services().lockForUpdate(name, showWaiting)), path_(name.empty() ? "" : pathForWriting(name)) {}
 
-FileUpdateLock::~FileUpdateLock() {
-  if (fd_ >= 0) ::close(fd_);
-  if (keptLocks().erase(path_) != 0) {
-    if (const KeptStorage &kept = keptStorage(); kept.unlock) kept.unlock(path_);
+void LiveServices::unlockUpdate(int fd, const std::string &path) {
+  if (fd >= 0) ::close(fd);
+  if (keptLocks().erase(path) != 0) {
+    if (const KeptStorage &kept = keptStorage(); kept.unlock) kept.unlock(path);
   }
 }
+
+FileUpdateLock::~FileUpdateLock() { services().unlockUpdate(fd_, path_); }
 
 }  // namespace console

@@ -18,4 +18,11 @@ std::string ctrlKeyOf(int scan) {
   return "";
 }
 
+std::string editingCtrlKey(char letter, bool ctrl, bool shift, bool altOrMeta) {
+  if (!ctrl || altOrMeta) return "";
+  if (letter == 'z' || letter == 'Z') return std::string(1, shift ? '\x19' : '\x1a');
+  if (letter == 'y' || letter == 'Y') return std::string(1, '\x19');
+  return "";
+}
+
 }  // namespace console

@@ -16,4 +16,9 @@ std::string typedKey(const std::string &character);
 // key string of their own; "" for the rest.
 std::string ctrlKeyOf(int scan);
 
+// The editor's own Ctrl keys, by the letter the layout gives the key (either
+// case): Ctrl+Z is code 26, Ctrl+Y and Ctrl+Shift+Z code 25; "" for any
+// other press, and for any press with Alt or a system key held.
+std::string editingCtrlKey(char letter, bool ctrl, bool shift, bool altOrMeta);
+
 }  // namespace console

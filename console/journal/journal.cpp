@@ -59,11 +59,15 @@ void giveUpRecording(const std::string &why) {
   s.file = nullptr;
 }
 
-void flushRecording() {
+// Writes what is waiting, ended by a line end so that the file is whole
+// up to its last line end whenever a run is cut off. A kept journal is
+// synced to the disk too, unless only time has gone on since.
+void writeOut(bool sync = true) {
   JournalState &s = js();
   if (s.file == nullptr) return;
   s.writer.settle();
   std::string &text = s.writer.text();
+  if (!text.empty() && text.back() != '\n') text += '\n';
   if (s.written + static_cast<long long>(text.size()) > MAX_RECORDING_BYTES) {
     text.clear();
     giveUpRecording("it reached the longest a recording may be, " +
@@ -75,14 +79,45 @@ void flushRecording() {
   int error = errno != 0 ? errno : EIO;
   s.written += static_cast<long long>(text.size());
   text.clear();
+  s.lastFlush = SteadyClock::now();
   // The run goes on; the recording keeps what reached the disk.
-  if (!ok) giveUpRecording(std::string("it could not be written: ") + std::strerror(error));
+  if (!ok) {
+    giveUpRecording(std::string("it could not be written: ") + std::strerror(error));
+    return;
+  }
+  if (sync) syncKeptJournal();
+}
+
+// At a key or a file read. Inside an update of a file under its lock the
+// text waits for the update's end, so that a run cut off there goes on
+// from before the lock and reads the file again.
+void flushRecording(bool sync = true) {
+  if (js().heldLocks == 0) writeOut(sync);
+}
+
+// A kept journal also reaches the disk when the program next waits (an
+// empty poll, a clock reading) after a key or a file read, and every second
+// of waiting, so that a run cut off comes back with the effect of its last
+// key and close to where it stood.
+constexpr auto FLUSH_WHILE_WAITING = std::chrono::seconds(1);
+
+void flushWhileWaiting() {
+  JournalState &s = js();
+  if (!s.kept || (!s.flushAtNextWait && SteadyClock::now() - s.lastFlush < FLUSH_WHILE_WAITING)) return;
+  const bool afterInput = s.flushAtNextWait;
+  s.flushAtNextWait = false;
+  flushRecording(afterInput);
+}
+
+void flushAtInput() {
+  flushRecording();
+  js().flushAtNextWait = true;
 }
 
 // A key or a clock step: the time has gone on.
 void timeMarked() {
   JournalState &s = js();
-  s.lastTimeMark = backend().now();
+  s.lastTimeMark = recordedNow();
   s.sinceTimeMark = 0;
 }
 
@@ -92,7 +127,7 @@ void timeMarked() {
 void markTime() {
   JournalState &s = js();
   if (++s.sinceTimeMark < MARK_AFTER_INPUTS || s.sinceTimeMark % TIME_CHECK_EVERY != 0) return;
-  double now = backend().now();
+  double now = recordedNow();
   double passed = now - s.lastTimeMark;
   if (passed >= 0 && passed < 1 / CLOCK_STEPS_PER_SECOND) return;
   timeMarked();
@@ -118,7 +153,7 @@ void add(const Event &event) {
   }
   if (countable(event.kind)) markTime();
   s.writer.add(event);
-  if (s.writer.text().size() >= FLUSH_BYTES) flushRecording();
+  if (s.writer.text().size() >= FLUSH_BYTES) writeOut();
 }
 
 Event make(Kind kind) {
@@ -166,23 +201,45 @@ void runOnScratch(Call call) {
 
 // ---- sessions ----------------------------------------------------------------------
 
-bool startRecording(const std::string &path, const std::string &program, const std::string &version,
-                    std::string &message) {
-  resetState();
+namespace {
+
+bool recordInto(std::FILE *file, const std::string &shownName, const std::string &program,
+                const std::string &version, std::string &message) {
   JournalState &s = js();
-  s.file = std::fopen(path.c_str(), "wb");
-  if (s.file == nullptr) {
-    message = "cannot write the recording " + printable(path) + ": " + std::strerror(errno);
-    return false;
-  }
+  s.file = file;
   s.writer.text() = headerLine({FORMAT_VERSION, program, version});
-  flushRecording();
+  writeOut();
   if (s.file == nullptr) {
-    message = "cannot write the recording " + printable(path) + ": " + s.problem;
+    message = "cannot write the recording " + shownName + ": " + s.problem;
     return false;
   }
   enter(Mode::Record);
   return true;
+}
+
+}  // namespace
+
+bool startRecording(const std::string &path, const std::string &program, const std::string &version,
+                    std::string &message) {
+  resetState();
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    message = "cannot write the recording " + printable(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  return recordInto(file, printable(path), program, version, message);
+}
+
+bool startKeptJournal(int fd, const std::string &program, const std::string &version, std::string &message) {
+  resetState();
+  std::FILE *file = ::fdopen(fd, "ab");
+  if (file == nullptr) {
+    message = std::string("cannot write the journal: ") + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  js().kept = true;
+  return recordInto(file, "(the run's journal)", program, version, message);
 }
 
 bool startReplayFromText(std::string text, const std::string &program, const ReplayOptions &options,
@@ -280,7 +337,7 @@ void finish(int exitStatus) {
     Event end = make(Kind::End);
     end.number = exitStatus;
     add(end);
-    flushRecording();
+    writeOut();
     stop();
     return;
   }
@@ -360,7 +417,7 @@ ReplayOutcome replayRun(const std::function<void()> &body) {
 
 void stop() {
   JournalState &s = js();
-  flushRecording();
+  writeOut();
   if (s.file != nullptr && std::fclose(s.file) != 0 && s.problem.empty())
     s.problem = std::string("it could not be written: ") + std::strerror(errno);
   s.file = nullptr;
@@ -393,6 +450,7 @@ void endWithMessage(int exitStatus, const std::string &message) {
 // ---- the layer -------------------------------------------------------------------------
 
 std::string Layer::pollKey() {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     std::string key;
@@ -402,17 +460,18 @@ std::string Layer::pollKey() {
     }
     if (key.empty()) {
       add(make(Kind::EmptyPoll));
+      flushWhileWaiting();
       return key;
     }
     Event e = make(Kind::Key);
     e.number = codeOfKey(key);
-    long long ms = std::llround(sinceOrigin(backend().now()) * 1000.0);
+    long long ms = std::llround(sinceOrigin(recordedNow()) * 1000.0);
     e.ms = std::max(0LL, ms - s.keyMs);
     s.keyMs += e.ms;
     timeMarked();
     e.sum = screenChecksum();
     add(e);
-    flushRecording();
+    flushAtInput();
     return key;
   }
   const Event &e = take({Kind::EmptyPoll, Kind::Key}, "a key");
@@ -429,6 +488,7 @@ std::string Layer::pollKey() {
 }
 
 void Layer::flushKeys() {
+  atJournalEnd();
   if (js().mode == Mode::Record) {
     {
       Pass pass;
@@ -441,6 +501,7 @@ void Layer::flushKeys() {
 }
 
 double Layer::clockSeconds() {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     double t;
@@ -449,6 +510,10 @@ double Layer::clockSeconds() {
       t = below().clockSeconds();
     }
     long long step = std::llround(t * CLOCK_STEPS_PER_SECOND);
+    if (s.shiftSteps != 0) {
+      step = ((step + s.shiftSteps) % DAY_STEPS + DAY_STEPS) % DAY_STEPS;
+      t = static_cast<double>(step) / CLOCK_STEPS_PER_SECOND;
+    }
     if (s.haveClock && step == s.clockStep) {
       add(make(Kind::SameClock));
     } else {
@@ -457,6 +522,7 @@ double Layer::clockSeconds() {
       add(e);
       timeMarked();
     }
+    flushWhileWaiting();
     s.haveClock = true;
     s.clockStep = step;
     return t;
@@ -475,6 +541,7 @@ double Layer::clockSeconds() {
 
 void Layer::seedRandom(double seed) {
   const JournalState &s = js();
+  if (s.depth == 0) atJournalEnd();
   if (s.mode == Mode::Record) {
     Event e = make(s.depth > 0 ? Kind::OuterSeed : Kind::Seed);
     e.seed = seed;
@@ -491,6 +558,7 @@ void Layer::seedRandom(double seed) {
 }
 
 double Layer::randomUnit() {
+  atJournalEnd();
   if (js().mode == Mode::Record) add(make(Kind::Random));
   if (js().mode == Mode::Replay) take({Kind::Random}, "a random number");
   Pass pass;
@@ -498,6 +566,7 @@ double Layer::randomUnit() {
 }
 
 int Layer::readBiosByte(int segment, int offset) {
+  atJournalEnd();
   if (js().mode == Mode::Record) {
     int value;
     {
@@ -519,6 +588,7 @@ int Layer::readBiosByte(int segment, int offset) {
 }
 
 void Layer::openInput(const std::string &name) {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(Kind::OpenInput);
@@ -533,7 +603,7 @@ void Layer::openInput(const std::string &name) {
     add(e);
     // A level starts with its file: what came before is kept even if the
     // run is killed now.
-    flushRecording();
+    flushAtInput();
     return;
   }
   const Event &e = take({Kind::OpenInput}, "a file read");
@@ -550,6 +620,7 @@ void Layer::openInput(const std::string &name) {
 }
 
 void Layer::openOutput(const std::string &name) {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(Kind::OpenOutput);
@@ -561,12 +632,14 @@ void Layer::openOutput(const std::string &name) {
   }
   const Event &e = take({Kind::OpenOutput}, "a file opened for writing");
   checkName(e, name, "writes");
+  s.outputName = name;
   if (e.error != 0) raiseError(e.error, name);
   runOnScratch([&] { below().openOutput(scratchPath(name)); });
   s.outputOpen = true;
 }
 
 void Layer::writeRecord(const std::string &text) {
+  atJournalEnd();
   JournalState &s = js();
   if (s.mode == Mode::Record) {
     Event e = make(Kind::Write);
@@ -589,6 +662,7 @@ void Layer::writeRecord(const std::string &text) {
 }
 
 void Layer::closeFile() {
+  atJournalEnd();
   JournalState &s = js();
   if (!s.outputOpen) {
     // Closing an input file (or nothing) has no outcome to keep.
@@ -598,9 +672,13 @@ void Layer::closeFile() {
   }
   s.outputOpen = false;
   if (s.mode == Mode::Record) {
+    // What the file will hold is known before it replaces the old one: a
+    // run cut off from here on writes it again when it goes on.
+    writeOut();
     Event e = make(Kind::Close);
     runRecorded(e, [] { below().closeFile(); });
     add(e);
+    flushRecording();
     return;
   }
   const Event &e = take({Kind::Close}, "a written file closed");
@@ -609,6 +687,7 @@ void Layer::closeFile() {
 }
 
 void Layer::runProgram(const std::string &name) {
+  atJournalEnd();
   JournalState &s = js();
   s.outputOpen = false;
   if (s.mode == Mode::Record) {
@@ -631,12 +710,29 @@ void Layer::runProgram(const std::string &name) {
 }
 
 int Layer::lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) {
+  atJournalEnd();
+  JournalState &s = js();
   // A replay takes no lock: it writes only to its scratch copy. The wait
   // for one leaves nothing in a recording (file_lock.cpp), so that a
   // replay that does not wait stays in step.
-  if (js().mode == Mode::Replay) return -1;
-  Pass pass;
-  return below().lockForUpdate(name, showWaiting);
+  if (s.mode == Mode::Replay) return -1;
+  int fd;
+  {
+    Pass pass;
+    fd = below().lockForUpdate(name, showWaiting);
+  }
+  if (fd >= 0) ++s.heldLocks;
+  return fd;
+}
+
+void Layer::unlockUpdate(int fd, const std::string &name) {
+  JournalState &s = js();
+  {
+    Pass pass;
+    below().unlockUpdate(fd, name);
+  }
+  if (fd < 0 || s.heldLocks == 0) return;
+  if (--s.heldLocks == 0) flushRecording();
 }
 
 }  // namespace console::journal

@@ -22,6 +22,27 @@ namespace console::journal {
 bool startRecording(const std::string &path, const std::string &program, const std::string &version,
                     std::string &message);
 
+// A run's kept journal (the one that brings a cut-off run back): records
+// into fd, a new empty file the caller made and locked, as startRecording
+// does, and syncs it to the disk at most once a second. The journal owns fd
+// from now on and closes it when it stops.
+bool startKeptJournal(int fd, const std::string &program, const std::string &version, std::string &message);
+
+// Brings back a run that was cut off. text is its journal, up to its last
+// line end; fd (open for writing, locked, owned by the journal from now
+// on) holds the same bytes. The run replays from text at full speed,
+// writing nothing but a scratch copy; at the program's first call past the
+// journal's last whole event, caughtUp runs (it may end the run by
+// throwing), and the run goes on live from there: its clock goes on from
+// the journal's, a file write the journal ends in the middle of is made
+// for real, and the journal grows in fd from its last whole event. False
+// with a message when text is no journal of program or of another version
+// (fd is then still the caller's).
+bool startResume(int fd, std::string text, const std::string &program, const std::string &version,
+                 std::function<void()> caughtUp, std::string &message);
+// Whether a resumed run is still replaying its journal.
+bool catchingUp();
+
 // Loads a recording made by program for replay. False with a message when
 // it cannot be read, is no recording, or is of another format or program.
 bool startReplay(const std::string &path, const std::string &program, const ReplayOptions &options,

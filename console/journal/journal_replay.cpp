@@ -98,7 +98,7 @@ void applySeed(double seed) { below().seedRandom(seed); }
 
 // The next event that the program asks for; origins and outside seeds are
 // taken on the way.
-void load(const char *asked) {
+bool loadNext(const char *asked) {
   JournalState &s = js();
   for (;;) {
     Event e;
@@ -107,16 +107,21 @@ void load(const char *asked) {
       more = s.reader->next(e);
     } catch (const Damage &damage) {
       s.current.at = damage.at;
+      // A resumed run's journal may end in the middle of what was being
+      // written when it was cut off.
+      if (damage.cutOff && s.resuming) return false;
       if (damage.cutOff) throw ReplayStop{1, "the recording is cut off " + where() + ": " + damage.what};
       throw ReplayStop{1, "the recording is damaged " + where() + ": " + damage.what};
     }
     if (!more) {
       s.current.at = s.reader->position();
+      if (s.resuming) return false;
       throw ReplayStop{1, "the recording ends " + where() +
                               " without its end mark (the recorded run was cut off "
                               "there); the program asked for " +
                               asked};
     }
+    s.wholeUpTo = s.reader->position();
     s.current = e;
     if (e.kind == Kind::Origin) {
       s.origin = e.seed;
@@ -139,8 +144,13 @@ void load(const char *asked) {
                               std::to_string(MAX_INPUTS_PER_STEP) +
                               " inputs before the time goes on, more than a run makes"};
     s.left = e.count;
-    return;
+    return true;
   }
+}
+
+void load(const char *asked) {
+  if (!loadNext(asked))
+    throw ReplayStop{1, "the journal ends " + where() + ", where the program asked for " + asked};
 }
 
 const Event &take(std::initializer_list<Kind> kinds, const char *asked) {

@@ -17,6 +17,7 @@
 namespace console::journal::detail {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr long long DAY_STEPS = 1'572'480;  // clock steps in a day: 86400 x 18.2
 // A run of this many inputs or more in which the time goes on a clock step
 // or more is cut by a time mark; the recording looks at the time every
 // TIME_CHECK_EVERY inputs of such a run.
@@ -70,6 +71,19 @@ struct JournalState {
   double recordedBase = 0;
   double pausedSeconds = 0;
   SteadyClock::time_point lastPresent;
+  // A run's kept journal: synced to the disk now and then.
+  bool kept = false;
+  SteadyClock::time_point lastSync;
+  int heldLocks = 0;  // update locks taken while recording, not yet let go
+  bool flushAtNextWait = false;  // a key or a file was read since
+  SteadyClock::time_point lastFlush;
+  // Resuming: the journal replayed, then the run going on live where it
+  // ends.
+  bool resuming = false;
+  std::function<void()> caughtUp;
+  std::size_t wholeUpTo = 0;  // the journal's text up to its last whole event
+  std::string outputName;     // the file a replayed write is for
+  long long shiftSteps = 0;   // clock steps from the live clock to the run's
 };
 
 JournalState &js();
@@ -88,6 +102,7 @@ class Layer final : public Services {
   void writeRecord(const std::string &text) override;
   void closeFile() override;
   int lockForUpdate(const std::string &name, const std::function<void()> &showWaiting) override;
+  void unlockUpdate(int fd, const std::string &name) override;
   [[noreturn]] void runProgram(const std::string &name) override;
 };
 
@@ -106,6 +121,12 @@ struct Pass {
   Pass &operator=(const Pass &) = delete;
 };
 
+// The console's time as the recorded run sees it: a resumed run's clock
+// goes on from where its journal ends.
+double recordedNow();
+// Syncs a kept journal to the disk, at most once a second.
+void syncKeptJournal();
+
 inline double sinceOrigin(double raw) {
   double d = raw - js().origin;
   if (d < -1.0) d += SECONDS_PER_DAY;  // the run passed midnight
@@ -119,6 +140,13 @@ inline double sinceOrigin(double raw) {
 void applySeed(double seed);
 // The next event the program asks for, as the current one.
 void load(const char *asked);
+// The same; false where the text ends, whole or in the middle of an event,
+// when the run is resuming.
+bool loadNext(const char *asked);
+// A resumed run whose journal has been replayed to its end goes live at
+// the program's next call: the program's caughtUp hook first (it may end
+// the run), then the journal grows from its last whole event.
+void atJournalEnd();
 // One input of the kinds asked for, or a stop that says what was recorded.
 const Event &take(std::initializer_list<Kind> kinds, const char *asked);
 void checkName(const Event &e, const std::string &name, const char *what);

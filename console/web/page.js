@@ -61,6 +61,33 @@ Module.twf = (function () {
     const snap = (position) => Math.round(position / step) * step;
     canvas.style.left = (snap(at.left + (width - shownWidth) / 2 / ratio) - at.left) + 'px';
     canvas.style.top = (snap(at.top + (roomHeight - shownHeight) / 2 / ratio) - at.top) + 'px';
+    placeCursor();
+  }
+
+  // The underline cursor over the canvas, on the device pixels that the
+  // scaled picture gives its two scan lines, blinking by an animation the
+  // browser runs by itself.
+  const CURSOR_LINES = [13, 15];
+  let cursorAt = null;
+  let cursorBlink = null;
+  function placeCursor() {
+    const mark = element('cursor');
+    if (!mark || !canvas) return;
+    if (!cursorAt || cursorAt.row < 0) {
+      mark.style.display = 'none';
+      return;
+    }
+    const ratio = window.devicePixelRatio || 1;
+    const scale = parseFloat(canvas.style.width) * ratio / WIDTH;
+    const edge = (rasterPixel) => Math.ceil(rasterPixel * scale - 0.5);
+    const x0 = edge(cursorAt.col * 9), x1 = edge(cursorAt.col * 9 + 9);
+    const y0 = edge(cursorAt.row * 16 + CURSOR_LINES[0]), y1 = edge(cursorAt.row * 16 + CURSOR_LINES[1]);
+    mark.style.left = (parseFloat(canvas.style.left) + x0 / ratio) + 'px';
+    mark.style.top = (parseFloat(canvas.style.top) + y0 / ratio) + 'px';
+    mark.style.width = ((x1 - x0) / ratio) + 'px';
+    mark.style.height = ((y1 - y0) / ratio) + 'px';
+    mark.style.background = cursorAt.color;
+    mark.style.display = 'block';
   }
 
   // Browsers start sound only after the player has done something.
@@ -268,6 +295,18 @@ Module.twf = (function () {
     // The first screen waits for the player: keys pressed meanwhile reach it.
     press,
     refit() { fit(); },
+    // The cursor's cell (row -1: none) and colour, and how far into its
+    // blinking cycle the program's clock is.
+    cursor(row, col, rgb, phaseMs, cycleMs) {
+      cursorAt = {row, col, color: '#' + rgb.toString(16).padStart(6, '0')};
+      placeCursor();
+      const mark = element('cursor');
+      if (!mark || row < 0) return;
+      if (cursorBlink) cursorBlink.cancel();
+      cursorBlink = mark.animate([{opacity: 1}, {opacity: 1, offset: 0.5}, {opacity: 0, offset: 0.5}, {opacity: 0}],
+                                 {duration: cycleMs, iterations: Infinity});
+      cursorBlink.currentTime = phaseMs;
+    },
     // Which program runs, for the controls it needs ("" between programs).
     showProgram(name, watching) {
       document.body.dataset.program = name;

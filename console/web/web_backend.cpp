@@ -14,6 +14,7 @@
 
 #include "console/audio/square_voice.h"
 #include "console/host/wall_clock.h"
+#include "console/raster/pointer_cells.h"
 #include "console/raster/shown_picture.h"
 #include "console/raster/text_raster.h"
 #include "console/web/web_keys.h"
@@ -30,12 +31,15 @@ EM_JS(void, twfPageToneStop, (double ramp), { Module.twf.toneStop(ramp); });
 EM_JS(void, twfPageResting, (), { Module.twf.resting(); });
 EM_JS(void, twfPageShowReport, (const char *text), { Module.twf.showReport(UTF8ToString(text)); });
 EM_JS(void, twfPageShowStatus, (const char *text), { Module.twf.showStatus(UTF8ToString(text)); });
+EM_JS(void, twfPageCursor, (int row, int col, int rgb, double phaseMs, double cycleMs),
+      { Module.twf.cursor(row, col, rgb, phaseMs, cycleMs); });
 EM_JS(void, twfPageShowProgram, (const char *name, int watching),
       { Module.twf.showProgram(UTF8ToString(name), watching ? true : false); });
 EM_JS(void, twfPageOfferRecording, (const char *path, const char *program),
       { Module.twf.offerRecording(UTF8ToString(path), UTF8ToString(program)); });
 EM_JS(int, twfPageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(char *, twfPageQuery, (const char *name), { return Module.twf.query(UTF8ToString(name)); });
+EM_JS(char *, twfPageSharedLevel, (), { return Module.twf.sharedLevelPath(); });
 EM_ASYNC_JS(int, twfPageFirstRequest, (const char *watchPath),
             { return await Module.twf.firstRequest(UTF8ToString(watchPath)); });
 
@@ -72,7 +76,7 @@ class WebBackend final : public Backend {
       standStillWhileHidden();
       if (hidden) continue;
       double t = steadySeconds();
-      wait = std::min(wait, picture.nextChange(t) - t);
+      wait = std::min(wait, nextChange(t) - t);
       twfPageRest(std::max(1.0, std::ceil(wait * 1000.0)));
       lastYield = steadySeconds();
     }
@@ -115,16 +119,34 @@ class WebBackend final : public Backend {
     twfPageShowReport(report.c_str());
   }
 
+  // The editor's own keys and the mouse, until the program ends.
+  void takeEditingInput() override { editingInput = true; }
+
   // ---- from the page ----
   bool keyDown(const std::string &key, int modifiers) {
-    std::string keyString = keyStringOfKeyDown(key, modifiers);
+    std::string keyString = editingInput ? editingKeyOfKeyDown(key, modifiers) : "";
+    if (keyString.empty()) keyString = keyStringOfKeyDown(key, modifiers);
     if (keyString.empty()) return false;
     if (!hidden && pending.size() < PENDING_LIMIT) pending.push_back(keyString);
+    return true;
+  }
+  // A pointer event on the canvas (0 press, 1 release, 2 motion, 3 wheel
+  // up, 4 wheel down) in the picture's own pixels; false when the program
+  // takes no mouse, so that the browser keeps its own use of it.
+  bool pointer(int kind, int button, int x, int y) {
+    if (!editingInput) return false;
+    const Placement whole{0, 0, RASTER_WIDTH, RASTER_HEIGHT};
+    std::string key = kind == 0   ? pointerCells.press(button, whole, x, y)
+                      : kind == 1 ? pointerCells.release(button, whole, x, y)
+                      : kind == 2 ? pointerCells.motion(whole, x, y)
+                                  : pointerCells.wheel(kind == 3, whole, x, y);
+    if (!key.empty() && !hidden && pending.size() < PENDING_LIMIT) pending.push_back(key);
     return true;
   }
   void setHidden(bool isHidden) {
     hidden = isHidden;
     mustRedraw = true;
+    cursorSent = Cursor{-2, -2, 0};  // its blinking set in step again
   }
   void request(PageRequest kind, const std::string &path) { asked = Request{kind, path}; }
   Request take() {
@@ -136,13 +158,15 @@ class WebBackend final : public Backend {
   bool requestPending() const { return asked.kind != PageRequest::None; }
   void setRunning(bool isRunning) {
     running = isRunning;
+    editingInput = false;
+    pointerCells = PointerCells{};
     if (running) pending.clear();
   }
   void restUntilRequest() {
     while (!requestPending()) {
       redrawIfDue();
       double t = steadySeconds();
-      double wait = hidden ? -1.0 : picture.nextChange(t) - t;
+      double wait = hidden ? -1.0 : nextChange(t) - t;
       twfPageRest(wait > 0 && std::isfinite(wait) ? std::ceil(wait * 1000.0) : -1.0);
     }
   }
@@ -171,9 +195,32 @@ class WebBackend final : public Backend {
     endForRequest();
   }
 
+  // The canvas never holds the cursor: the page blinks it over the canvas
+  // by itself (a CSS animation costs the page nothing), so a blinking
+  // cursor alone wakes nothing here.
+  double nextChange(double t) const {
+    return picture.shown() ? nextPhaseChange(t, anyBlinking(picture.model()), false) : HUGE_VAL;
+  }
+
+  void showCursor() {
+    const ScreenModel &model = picture.model();
+    Cursor shownCursor;
+    if (cursorShown(model)) {
+      shownCursor = Cursor{model.cursorRow - 1, model.cursorCol - 1,
+                           model.cells[model.cursorRow - 1][model.cursorCol - 1].fg & 15};
+    }
+    if (shownCursor == cursorSent) return;
+    cursorSent = shownCursor;
+    double cycle = 2.0 * CURSOR_PHASE_SECONDS;
+    twfPageCursor(shownCursor.row, shownCursor.col, static_cast<int>(pcColor(shownCursor.color)),
+                  std::fmod(steadySeconds(), cycle) * 1000.0, cycle * 1000.0);
+  }
+
   void redrawIfDue() {
     if (!picture.shown() || hidden) return;
     Phases phases = picture.phasesAt(steadySeconds());
+    phases.cursorOn = false;
+    showCursor();
     if (!mustRedraw && !picture.needsPaint(phases)) return;
     draw(phases, mustRedraw);
     picture.paintedIn(phases);
@@ -217,6 +264,13 @@ class WebBackend final : public Backend {
     twfPageDraw(rgba.data(), x0, y0, x1 - x0, y1 - y0);
   }
 
+  struct Cursor {
+    int row = -1;  // 0-based; -1: none shown
+    int col = -1;
+    int color = 0;
+    bool operator==(const Cursor &) const = default;
+  };
+  Cursor cursorSent;
   std::vector<std::uint8_t> pixels;  // the raster in PC colours
   std::vector<std::uint32_t> rgba;   // the same as the canvas takes it
   CellLook shadow[SCREEN_ROWS][SCREEN_COLS];
@@ -224,6 +278,8 @@ class WebBackend final : public Backend {
   bool mustRedraw = true;
   bool hidden = false;
   bool running = false;
+  bool editingInput = false;  // the editor takes Ctrl+Y, Ctrl+Z and the mouse
+  PointerCells pointerCells;
   bool restedOnce = false;
   std::deque<std::string> pending;
   Request asked;
@@ -266,10 +322,19 @@ bool acceptRecording(const std::string &given) {
   return false;
 }
 
+std::function<std::string(const std::string &)> &sharedLevelCheck() {
+  static std::function<std::string(const std::string &)> check;
+  return check;
+}
+
 }  // namespace
 
 void setWatchCheck(std::function<std::string(const std::string &path)> check) {
   watching().check = std::move(check);
+}
+
+void setSharedLevelCheck(std::function<std::string(const std::string &path)> keep) {
+  sharedLevelCheck() = std::move(keep);
 }
 
 Request firstRequest(const std::string &watchPath) {
@@ -277,6 +342,16 @@ Request firstRequest(const std::string &watchPath) {
   switch (twfPageFirstRequest(watchPath.c_str())) {
     case 2:
       return Request{PageRequest::Introduction, ""};
+    case 4: {
+      char *given = twfPageSharedLevel();
+      std::string path = given != nullptr ? given : "";
+      std::free(given);
+      std::string kept = sharedLevelCheck() ? sharedLevelCheck()(path) : "";
+      std::remove(path.c_str());
+      if (!kept.empty()) return Request{PageRequest::PlayLevel, kept};
+      twfPageShowReport("The level in the address could not be read as a level; nothing was changed.");
+      return Request{PageRequest::Game, ""};
+    }
     case 3:
       if (acceptRecording(watchPath + GIVEN_SUFFIX)) return Request{PageRequest::Watch, watchPath};
       [[fallthrough]];
@@ -316,6 +391,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int twf_key_down(const char *key, int modifiers) {
   return console::web::instance().keyDown(key, modifiers) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int twf_pointer(int kind, int button, int x, int y) {
+  return console::web::instance().pointer(kind, button, x, y) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void twf_visibility(int hidden) { console::web::instance().setHidden(hidden != 0); }

@@ -15,10 +15,10 @@ Backend &webBackend();
 
 // What the page asked for with its buttons, a dropped recording or the
 // address; the program running is ended (as by a hand-over) to make way.
-enum class PageRequest { None, Game, Introduction, Watch };
+enum class PageRequest { None, Game, Introduction, Watch, PlayLevel };
 struct Request {
   PageRequest kind = PageRequest::None;
-  std::string path;  // Watch: the recording, put in the file system
+  std::string path;  // Watch: the recording, put in the file system; PlayLevel: the level file
 };
 // Whether a recording the page was given at path can be watched: "" or the
 // reason it cannot. A refused recording is not watched; the page shows the
@@ -31,6 +31,11 @@ Request firstRequest(const std::string &watchPath);
 Request takeRequest();
 // A parameter of the page's address ("" when it has none).
 std::string pageQuery(const std::string &name);
+// A level the address brought (?level=, the page decoded it into a file):
+// whether it can be played, and the level file it is kept as from then
+// on. When it cannot, the page says so and the game starts as usual.
+void setSharedLevelCheck(std::function<std::string(const std::string &path)> keep);
+
 // Rests until the page asks for something (after a program has ended).
 Request waitForRequest();
 // Whether requests end the running program (only while one runs).

@@ -63,4 +63,10 @@ std::string keyStringOfKeyDown(const std::string &key, int modifiers) {
   return ctrl ? ctrlKeyOf(scan) : extendedKey(scan);
 }
 
+std::string editingKeyOfKeyDown(const std::string &key, int modifiers) {
+  if (key.size() != 1) return "";
+  return editingCtrlKey(key[0], (modifiers & MOD_CTRL) != 0, (modifiers & MOD_SHIFT) != 0,
+                        (modifiers & (MOD_ALT | MOD_META)) != 0);
+}
+
 }  // namespace console::web

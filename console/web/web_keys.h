@@ -20,4 +20,8 @@ inline constexpr int MOD_META = 8;
 // of it (F1 help, F5 reload, Backspace back, Tab focus) is prevented.
 std::string keyStringOfKeyDown(const std::string &key, int modifiers);
 
+// The editor's Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (codes 26, 25, 25) from the
+// same event; "" for any other press.
+std::string editingKeyOfKeyDown(const std::string &key, int modifiers);
+
 }  // namespace console::web

@@ -12,6 +12,7 @@
 #include "console/host/quiet_stderr.h"
 #include "console/host/wall_clock.h"
 #include "console/raster/icon_picture.h"
+#include "console/raster/pointer_cells.h"
 #include "console/raster/shown_picture.h"
 #include "console/raster/text_raster.h"
 #include "console/window/controller_input.h"
@@ -140,7 +141,8 @@ class WindowBackend final : public Backend {
       redrawIfDue();
       endIfLost();
       double t = steadySeconds();
-      if (!hidden) takeKeys([&](std::vector<std::string> &keys) { controllers.repeat(t, keys); });
+      double phase = phaseSeconds();
+      if (!hidden) takeKeys([&](std::vector<std::string> &keys) { controllers.repeat(phase, keys); });
       double wait = deadline - programSeconds();
       // A window that cannot be seen holds the program until it is back:
       // its clock stands still and nothing typed meanwhile reaches it.
@@ -152,8 +154,8 @@ class WindowBackend final : public Backend {
         got = SDL_WaitEventTimeout(&event, HIDDEN_LOOK_MS) == 1;
         stillSeconds += steadySeconds() - t;
       } else {
-        wait = std::min(wait, picture.nextChange(t) - t);
-        wait = std::min(wait, controllers.nextRepeat() - t);
+        wait = std::min(wait, picture.nextChange(phase) - phase);
+        wait = std::min(wait, controllers.nextRepeat() - phase);
         int ms = std::max(1, static_cast<int>(std::ceil(wait * 1000.0)));
         got = SDL_WaitEventTimeout(&event, ms) == 1;
       }
@@ -172,7 +174,7 @@ class WindowBackend final : public Backend {
     if (steadySeconds() - quietSince >= RECHECK_SECONDS) drainEvents();
     endIfLost();
     if (!hidden)
-      takeKeys([this](std::vector<std::string> &keys) { controllers.repeat(steadySeconds(), keys); });
+      takeKeys([this](std::vector<std::string> &keys) { controllers.repeat(phaseSeconds(), keys); });
     for (std::string &key : pending) queue.push_back(std::move(key));
     pending.clear();
   }
@@ -192,8 +194,12 @@ class WindowBackend final : public Backend {
     SDL_SetWindowTitle(window, text.c_str());
   }
 
+  void takeEditingInput() override { editingInput = true; }
+
   void shutdown(const ScreenModel &, const std::string &report) override {
     close();
+    editingInput = false;
+    pointerCells = raster::PointerCells{};
     if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
     if (closedByUser) std::fprintf(stderr, "The window was closed.\n");
   }
@@ -213,6 +219,9 @@ class WindowBackend final : public Backend {
   void setHook(std::function<void()> hook) { restHook = std::move(hook); }
   double programSeconds() const { return steadySeconds() - stillSeconds; }
   void setClock(std::function<double()> clock) { phaseClock = std::move(clock); }
+  // The steady clock that blinking, the cursor and the controllers'
+  // repeats follow.
+  double phaseSeconds() const { return phaseClock ? phaseClock() : steadySeconds(); }
 
  private:
   WindowPlace defaultPlace() const {
@@ -254,10 +263,17 @@ class WindowBackend final : public Backend {
           return;
         }
         lastPress = event.key.keysym;
-        std::string keyString = keyStringOfPress(key, modifiers);
+        std::string keyString = editingInput ? editingKeyOfPress(key, modifiers) : "";
+        if (keyString.empty()) keyString = keyStringOfPress(key, modifiers);
         if (!keyString.empty() && pending.size() < PENDING_LIMIT) pending.push_back(keyString);
         return;
       }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEWHEEL:
+        if (editingInput && !hidden) pointer(event);
+        return;
       case SDL_TEXTINPUT: {
         SDL_Keysym press = lastPress;
         lastPress = SDL_Keysym{};
@@ -268,17 +284,46 @@ class WindowBackend final : public Backend {
         return;
       }
       case SDL_WINDOWEVENT:
-        takeKeys([&](std::vector<std::string> &keys) { controllers.handle(event, steadySeconds(), keys); });
+        takeKeys([&](std::vector<std::string> &keys) { controllers.handle(event, phaseSeconds(), keys); });
         windowEvent(event.window.event);
         return;
       default:
         // Controllers come and go while hidden too; their keys count only when shown.
         takeKeys([&](std::vector<std::string> &keys) {
-          controllers.handle(event, steadySeconds(), keys);
+          controllers.handle(event, phaseSeconds(), keys);
           if (hidden) keys.clear();
         });
         return;
     }
+  }
+
+  // The editor's mouse: where the window shows the picture. The window's
+  // own size, not its surface's: asking for the surface could make one
+  // anew for a window destroyed from outside.
+  void pointer(const SDL_Event &event) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width <= 0 || height <= 0) return;
+    raster::Placement at = raster::placeRaster(width, height);
+    auto button = [](Uint8 b) {
+      return b == SDL_BUTTON_LEFT    ? raster::PointerCells::LEFT
+             : b == SDL_BUTTON_RIGHT ? raster::PointerCells::RIGHT
+                                     : 0;
+    };
+    std::string key;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+      key = pointerCells.press(button(event.button.button), at, event.button.x, event.button.y);
+    } else if (event.type == SDL_MOUSEBUTTONUP) {
+      key = pointerCells.release(button(event.button.button), at, event.button.x, event.button.y);
+    } else if (event.type == SDL_MOUSEMOTION) {
+      key = pointerCells.motion(at, event.motion.x, event.motion.y);
+    } else if (event.wheel.y != 0) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      bool up = (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) ? event.wheel.y < 0 : event.wheel.y > 0;
+      key = pointerCells.wheel(up, at, x, y);
+    }
+    if (!key.empty() && pending.size() < PENDING_LIMIT) pending.push_back(key);
   }
 
   void takeKeys(const std::function<void(std::vector<std::string> &)> &give) {
@@ -323,7 +368,7 @@ class WindowBackend final : public Backend {
 
   [[noreturn]] void endByClosing() {
     closedByUser = true;
-    throw ProgramEnded{1, ""};
+    throw ProgramEnded{1, "", true};
   }
 
   bool fullScreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
@@ -374,7 +419,7 @@ class WindowBackend final : public Backend {
 
   void redrawIfDue() {
     if (!picture.shown() || window == nullptr || hidden) return;
-    Phases phases = picture.phasesAt(phaseClock ? phaseClock() : steadySeconds());
+    Phases phases = picture.phasesAt(phaseSeconds());
     if (!mustRedraw && !picture.needsPaint(phases)) return;
     drawing.draw(window, picture.model(), phases, mustRedraw);
     picture.paintedIn(phases);
@@ -397,6 +442,8 @@ class WindowBackend final : public Backend {
   bool closedByUser = false;
   std::deque<std::string> pending;
   SDL_Keysym lastPress{};     // the key press the next text input comes from
+  bool editingInput = false;  // the editor takes Ctrl+Y, Ctrl+Z and the mouse
+  raster::PointerCells pointerCells;
   double quietSince = -1.0;   // when SDL's queue was last found empty
   double stillSeconds = 0.0;  // how long the program has stood still
   std::function<void()> restHook;

@@ -35,7 +35,8 @@ bool windowWasClosed();
 void setRestHook(std::function<void()> hook);
 
 // For tests: the steady clock (seconds) that the blink and cursor phases
-// follow; an empty function restores the real one.
+// and the controllers' repeats follow; an empty function restores the
+// real one.
 void setPhaseClock(std::function<double()> clock);
 
 // For tests: SDL's window, to move it as a window manager does.

@@ -85,6 +85,12 @@ bool pressTypesText(SDL_Keycode key, Uint16 modifiers, const char *utf8) {
   return !own.empty() && utf8 != own;
 }
 
+std::string editingKeyOfPress(SDL_Keycode key, Uint16 modifiers) {
+  if (key != SDLK_z && key != SDLK_y) return "";
+  return editingCtrlKey(static_cast<char>(key), (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_SHIFT) != 0,
+                        (modifiers & (KMOD_ALT | KMOD_GUI)) != 0);
+}
+
 bool isFullScreenToggle(SDL_Keycode key, Uint16 modifiers) {
   return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
 }

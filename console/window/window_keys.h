@@ -26,6 +26,9 @@ std::string typedCharacters(const char *utf8);
 // keyboard) still is.
 bool pressTypesText(SDL_Keycode key, Uint16 modifiers, const char *utf8);
 
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z for the editor (codes 26, 25, 25); "".
+std::string editingKeyOfPress(SDL_Keycode key, Uint16 modifiers);
+
 // Alt+Enter: the window's own key, never passed to the program.
 bool isFullScreenToggle(SDL_Keycode key, Uint16 modifiers);
 

@@ -13,13 +13,12 @@ bool lost = false;
 XErrorHandlerFunction previous = nullptr;
 bool handlerInstalled = false;
 
-// Errors about the watched window mean it is gone; any other error is
-// handled as it was before.
+// Errors about the watched window mean it is gone; once it is, what SDL
+// made on it (its framebuffer's GC) fails too, so every later error is
+// part of the same loss. Any other error is handled as it was before.
 int onXError(Display *from, XErrorEvent *error) {
-  if (watched != 0 && error->resourceid == watched) {
-    lost = true;
-    return 0;
-  }
+  if (watched != 0 && error->resourceid == watched) lost = true;
+  if (lost) return 0;
   return previous != nullptr ? previous(from, error) : 0;
 }
 

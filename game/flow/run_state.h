@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/level_file.h"
+#include "game/flow/screens.h"
 
 namespace twf {
 
@@ -25,6 +26,7 @@ struct RunState {
   bool levelFileOpening = false;
   bool suppressCollectSound = false;
   bool newScorePending = false;
+  bool scoreBeingEntered = false;  // from the name's prompt until the table is stored
   // A level was completed and its last plan's points wait for the next
   // level's first status line; a run that ends there counts them then.
   bool lastPlanPending = false;
@@ -32,6 +34,7 @@ struct RunState {
   std::string rows[LEVEL_ROWS + 1];  // index 1-22, shown from column 2
   std::string title;
   LevelStart levelStart;
+  Screen screen = Screen::MainMenuFull;  // the one running, for a cut-off run's box
   // A level file named by its path (twfgame --level FILE.pic): played in
   // place of the numbered levels for one game, then forgotten.
   std::string levelFile;

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "game/flow/game_over.h"
 #include "game/flow/level_selection.h"
+#include "game/flow/run_state.h"
 #include "game/flow/screens.h"
 #include "game/flow/start_level.h"
 #include "game/shell/delay_dialog.h"
@@ -50,6 +51,7 @@ Screen runScreen(Screen screen) {
 void runGame(Screen first) {
   Screen next = first;
   for (;;) {
+    runState.screen = next;
     try {
       next = runScreen(next);
     } catch (const LeavePlay &leave) {

@@ -145,6 +145,7 @@ std::string typeName(int row) {
 }
 
 Screen enterNewScore() {
+  runState.scoreBeingEntered = true;
   setForeground(NAME_COLOR);
   int slot = placeNewScore(runState.score);
   for (int k = 1; k <= HIGH_SCORE_ENTRIES; ++k) {
@@ -170,6 +171,7 @@ Screen enterNewScore() {
   } catch (const console::ConsoleError &e) {
     showSaveFailure(SAVE_FAILURE_ROW, e.number);
   }
+  runState.scoreBeingEntered = false;
   return Screen::MainMenuHandler;
 }
 

@@ -51,6 +51,7 @@ class NotingServices final : public console::Services {
     note("lockForUpdate");
     return -1;
   }
+  void unlockUpdate(int, const std::string &) override { note("unlockUpdate"); }
   [[noreturn]] void runProgram(const std::string &) override {
     note("runProgram");
     throw console::ProgramEnded{0, "noted"};
@@ -72,7 +73,7 @@ class ServicesTest : public ::testing::Test {
 
 TEST_F(ServicesTest, EveryCallWithAnOutsideAnswerGoesToTheInstalledServices) {
   struct Case {
-    const char *name;
+    const char *name;  // the calls it makes, in order
     std::function<void()> call;
   };
   const std::vector<Case> cases = {
@@ -86,7 +87,7 @@ TEST_F(ServicesTest, EveryCallWithAnOutsideAnswerGoesToTheInstalledServices) {
       {"openOutput", [] { console::openOutput("high"); }},
       {"writeRecord", [] { console::writeRecord("x"); }},
       {"closeFile", [] { console::closeFile(); }},
-      {"lockForUpdate", [] { console::FileUpdateLock lock("high"); }},
+      {"lockForUpdate unlockUpdate", [] { console::FileUpdateLock lock("high"); }},
       {"runProgram",
        [] {
          try {
@@ -101,7 +102,9 @@ TEST_F(ServicesTest, EveryCallWithAnOutsideAnswerGoesToTheInstalledServices) {
   for (const Case &c : cases) {
     noting.calls.clear();
     c.call();
-    EXPECT_EQ(noting.calls, std::vector<std::string>{c.name}) << c.name;
+    std::string calls;
+    for (const std::string &call : noting.calls) calls += (calls.empty() ? "" : " ") + call;
+    EXPECT_EQ(calls, c.name);
   }
   // Taken away again, the live services answer: the typed key, no file.
   console::installServices(nullptr);

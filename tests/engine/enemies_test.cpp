@@ -167,7 +167,63 @@ INSTANTIATE_TEST_SUITE_P(
         ChaserCase{"ACornerBesideStopsIt", {"     ", "#╗1  ", "═════"}, SPACE, false, 3, 4, SPACE, false},
         ChaserCase{"AnEnemyBesideStopsIt", {"     ", " 12 #", "═════"}, SPACE, false, 3, 3, SPACE, false},
         ChaserCase{
-            "SameColumnStaysPut", {"     ", "  1  ", "  #  ", "═════"}, SPACE, false, 3, 4, SPACE, false}),
+            "SameColumnStaysPut", {"     ", "  1  ", "  #  ", "═════"}, SPACE, false, 3, 4, SPACE, false},
+        ChaserCase{"DownTheOtherVineHalfWhenThePlayerIsLower",
+                   {"     ", " 1   ", " ▐   ", " ▐ # ", "═════"},
+                   ROPE,
+                   true,
+                   4,
+                   3,
+                   VINE_RIGHT,
+                   true},
+        ChaserCase{"UpOntoAPlanWhenThePlayerIsHigher",
+                   {"   # ", " ■   ", " 1   ", "═════"},
+                   ROPE,
+                   false,
+                   3,
+                   3,
+                   PLAN,
+                   false},
+        // On the player's row it neither climbs nor goes down: it heads for him.
+        ChaserCase{"OnThePlayersRowInALadderGoesSideways",
+                   {" ─   ", " 1 # ", "═════"},
+                   ROPE,
+                   false,
+                   3,
+                   4,
+                   SPACE,
+                   false},
+        ChaserCase{"OnThePlayersRowOverAVineGoesSideways",
+                   {"     ", " 1 # ", " ▌═══", "═════"},
+                   ROPE,
+                   false,
+                   3,
+                   4,
+                   SPACE,
+                   false},
+        ChaserCase{"OnThePlayersRowOverARungGoesSideways",
+                   {"     ", " 1 # ", " ─═══", "═════"},
+                   SPACE,
+                   false,
+                   3,
+                   4,
+                   SPACE,
+                   false},
+        ChaserCase{"AHigherPlayerOverAVineMakesItClimb",
+                   {"   # ", "     ", " 1   ", " ▌═══", "═════"},
+                   ROPE,
+                   false,
+                   3,
+                   3,
+                   SPACE,
+                   false},
+        ChaserCase{
+            "ABottomLeftCornerBesideStopsIt", {"     ", " 1╚ #", "═════"}, SPACE, false, 3, 3, SPACE, false},
+        ChaserCase{
+            "ATopLeftCornerBesideStopsIt", {"     ", " 1╔ #", "═════"}, SPACE, false, 3, 3, SPACE, false},
+        ChaserCase{
+            "ABottomRightCornerBesideStopsIt", {"     ", "#╝1  ", "═════"}, SPACE, false, 3, 4, SPACE, false},
+        ChaserCase{"AFloorBesideStopsIt", {"     ", " 1═ #", "═════"}, SPACE, false, 3, 3, SPACE, false}),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(ChaserStep, ADropGoesOnUntilSolidGround) {
@@ -291,7 +347,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {0},
                    3,
                    5,
-                   "GR"}),
+                   "GR"},
+        WanderCase{"FreshInALadderTakesTheDownBlock",
+                   {"  ─   ", "  2   ", "  ─   ", "══════"},
+                   "",
+                   ROPE,
+                   {1},
+                   4,
+                   4,
+                   "D"},
+        WanderCase{"IntoARopeOverAPlanGoesDownWithoutADraw",
+                   {"      ", "  2─  ", "═══■══", "══════"},
+                   "GR",
+                   SPACE,
+                   {},
+                   4,
+                   5,
+                   "D"},
+        WanderCase{"StepsOutOntoAPlanAtALadderTop", {"  ■   ", "  2   ", "══════"}, "U", ROPE, {}, 2, 4, "G"},
+        WanderCase{"WalksLeftThroughALadder", {"      ", "├─┤2  ", "══════"}, "GL", SPACE, {}, 3, 4, "GL"},
+        WanderCase{"WalksIntoAVine", {"      ", "  2▌  ", "══════"}, "GR", SPACE, {}, 3, 5, "GR"},
+        WanderCase{"WalksIntoTheOtherVineHalf", {"      ", "  2▐  ", "══════"}, "GR", SPACE, {}, 3, 5, "GR"}),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(WandererStep, PassesOverAPlanAndLeavesIt) {
@@ -382,6 +458,8 @@ TEST_P(Contact, CatchesExactlyWhereTheRulesSay) {
   play.wanderDir[3] = "GL";
   if (c.caught) {
     EXPECT_THROW(enemyTick(), Caught);
+    // Caught before the enemy is drawn again: his glyph still shows.
+    EXPECT_EQ(cellText(play.playerRow, play.playerCol), "#");
   } else {
     EXPECT_NO_THROW(enemyTick());
   }
@@ -400,6 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContactCase{"AboveAnEnemyOnAStillTick", {" ║ #  ║ ", " ║ 2  ║ ", "════════"}, 0, false},
         ContactCase{"AboveAnEnemyOnAMovingTick", {" ║ #  ║ ", " ║ 2  ║ ", "════════"}, 1, true},
         ContactCase{"BelowAnEnemyOnAMovingTick", {" ║ 3  ║ ", " ║ #  ║ ", "════════"}, 1, true},
+        ContactCase{"AboveTheOtherWandererOnAMovingTick", {" ║ #  ║ ", " ║ 3  ║ ", "════════"}, 1, true},
         ContactCase{"ChaserRightAboveHim", {" ║ 1  ║ ", " ║ #  ║ ", "════════"}, 1, true},
         ContactCase{"DiagonalDoesNot", {" ║  2 ║ ", " ║ #  ║ ", "════════"}, 1, false}),
     [](const auto &p) { return std::string(p.param.name); });
@@ -429,6 +508,24 @@ TEST(Contact, UnderCheckLooksAtTheChaserAndTheMovingWanderer) {
         EXPECT_NO_THROW(underCheck(k)) << holder << " " << k;
       }
     }
+  }
+}
+
+TEST(Contact, AWandererThatTurnsDownAVineOnThePlayersCellCatches) {
+  // The step onto the player ends with a turn down the vine below him,
+  // which runs the step again in the same tick: the check before that
+  // second run catches him.
+  for (int k : {2, 3}) {
+    resetEngine();
+    drawLevel({"        ", " ║ " + std::to_string(k) + "#  ║", "════▌═══", "    ▌   ", "════════"});
+    parkOthers(k);
+    play.enemyPhase = 1;
+    play.wanderDir[k] = "GR";
+    seedForDraws({1});
+    EXPECT_THROW(enemyTick(), Caught) << k;
+    EXPECT_EQ(play.enemyRow[k], 3) << k;
+    EXPECT_EQ(play.enemyCol[k], 6) << k;
+    EXPECT_EQ(cellText(3, 6), "#") << k;
   }
 }
 

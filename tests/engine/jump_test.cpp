@@ -2,8 +2,10 @@
 // hops onto walls, and the test-play differences.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "common/display.h"
 #include "common/glyphs.h"
 #include "common/keys.h"
 #include "console/console.h"
@@ -127,6 +129,18 @@ TEST(Jump, TakesPlansAsTheRiseReachesThem) {
   EXPECT_EQ(rowText(6), "  ■");
 }
 
+TEST(Jump, APlanRightAboveIsTakenEvenUnderALowCeiling) {
+  // The jump takes the plan before its first step finds the ceiling; he
+  // falls back into his cell and the plan's cell is empty.
+  resetEngine();
+  jumpLevel({{9, 4, "■"}, {8, 4, "═"}});
+  act(KEY_UP);
+  EXPECT_EQ(playRecord().plansTaken, 1);
+  EXPECT_EQ(play.plansLeft, 0);
+  EXPECT_EQ(rowText(9), "");
+  EXPECT_EQ(rowText(10), "  #");
+}
+
 TEST(JumpSideSteps, HoldingRightCrossesAGap) {
   resetEngine();
   jumpLevel({}, "═══   ══════");  // a gap at columns 5-7
@@ -153,15 +167,43 @@ TEST(JumpSideSteps, WithoutKeysHeFallsIntoTheGapHeMissed) {
 }
 
 TEST(JumpSideSteps, ABlockedSideStopsEveryLaterSideStep) {
-  // A vine beside him at the first key blocks; later Right keys, where the
-  // way would be open, are refused in this jump.
+  // A vine beside him at the first key blocks; later keys toward that side,
+  // where the way would be open, are refused in this jump.
+  for (int dir : {+1, -1}) {
+    resetEngine();
+    jumpLevel({{8, 4 + dir, "▌"}});
+    const std::string &key = dir > 0 ? KEY_RIGHT : KEY_LEFT;
+    console::headless::typeKeys({key, key, key, key});
+    act(KEY_UP);
+    EXPECT_EQ(play.playerCol, 4) << dir;
+    EXPECT_EQ(play.playerRow, 10) << dir;
+    EXPECT_FALSE(play.sideBlocked) << dir;  // cleared at the end of the jump
+  }
+}
+
+TEST(JumpSideSteps, WithoutTypeAheadTheFirstSideStepEmptiesTheQueue) {
   resetEngine();
-  jumpLevel({{8, 5, "▌"}});
-  console::headless::typeKeys({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
+  switches.typeAhead = false;
+  jumpLevel({});
+  console::headless::typeKeys({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
   act(KEY_UP);
-  EXPECT_EQ(play.playerCol, 4);
-  EXPECT_EQ(play.playerRow, 10);
-  EXPECT_FALSE(play.sideBlocked);  // cleared at the end of the jump
+  EXPECT_EQ(rowText(10), "   #");  // one column, not three
+  EXPECT_EQ(console::pollKey(), "");
+}
+
+TEST(JumpSideSteps, OutFromUnderARopeWhileFallingHeCatchesIt) {
+  // A side step on the way down takes him under a rope; a wall end below
+  // stops the fall one row down, low enough to reach up and catch the rope.
+  resetEngine();
+  jumpLevel({{7, 5, "─"}, {9, 5, "║"}, {10, 5, "║"}});
+  console::headless::typeKeys({"x", KEY_RIGHT});  // the first key is read while rising
+  act(KEY_UP);
+  EXPECT_EQ(play.playerRow, 7);
+  EXPECT_EQ(play.playerCol, 5);
+  EXPECT_EQ(play.underPlayer, ROPE);
+  EXPECT_EQ(rowText(7), "   #");
+  EXPECT_EQ(rowText(8), "");
+  EXPECT_EQ(rowText(9), "   ║");
 }
 
 TEST(JumpSideSteps, IntoARopeWhileFallingHangsThere) {
@@ -224,6 +266,75 @@ TEST(JumpHop, APlanOnTheWallsTopIsTaken) {
   EXPECT_EQ(playRecord().plansTaken, 1);
   EXPECT_EQ(play.playerRow, 7);
   EXPECT_EQ(play.playerCol, 5);
+}
+
+// Up out of a rope or ladder he stepped into on the way up, he lands on
+// top of it: he stands on it, and stepping away leaves nothing behind.
+class JumpOutOfAHold : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(JumpOutOfAHold, LandsOnTopOfIt) {
+  const char *hold = GetParam();
+  resetEngine();
+  jumpLevel({{8, 5, hold}});
+  console::headless::typeKeys({KEY_RIGHT});
+  act(KEY_UP);
+  EXPECT_EQ(play.playerRow, 7);
+  EXPECT_EQ(play.playerCol, 5);
+  EXPECT_EQ(play.underPlayer, ' ');
+  EXPECT_EQ(rowText(7), "   #");
+  EXPECT_EQ(rowText(8), std::string("   ") + hold);
+  act(KEY_LEFT);  // off the top and down to the floor
+  EXPECT_EQ(rowText(7), "");
+  EXPECT_EQ(rowText(8), std::string("   ") + hold);
+  EXPECT_EQ(rowText(10), "  #");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, JumpOutOfAHold, ::testing::Values("─", "├", "┤"));
+
+// A rope right above where the jump ends is not caught: at the top of the
+// jump (on a wall's top, two rows up), nor when he lands on a floor ("═"
+// settles him at once) after a side step at the last moment.
+struct OutOfReachCase {
+  const char *name;
+  std::vector<Extra> extras;
+  std::vector<std::string> keys;
+  int row;  // where he ends, in column 5, with the rope above him
+};
+
+class JumpRopeOutOfReach : public ::testing::TestWithParam<OutOfReachCase> {};
+
+TEST_P(JumpRopeOutOfReach, IsNotCaught) {
+  const OutOfReachCase &c = GetParam();
+  resetEngine();
+  jumpLevel(c.extras);
+  console::headless::typeKeys(c.keys);
+  act(KEY_UP);
+  EXPECT_EQ(play.playerRow, c.row);
+  EXPECT_EQ(play.playerCol, 5);
+  EXPECT_EQ(play.underPlayer, ' ');
+  EXPECT_EQ(rowText(c.row - 1), "   ─");
+  EXPECT_EQ(rowText(c.row), "   #");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JumpRopeOutOfReach,
+    ::testing::Values(OutOfReachCase{"AtTheTopOnAWall",
+                                     {{6, 5, "─"}, {8, 5, "║"}, {9, 5, "║"}, {10, 5, "║"}},
+                                     {KEY_RIGHT},
+                                     7},
+                      OutOfReachCase{"LandingOnAFloor", {{9, 5, "─"}}, {"x", "x", "x", KEY_RIGHT}, 10}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST(Jump, InDarkModeTheEndOfAJumpLightsAroundHim) {
+  resetEngine();
+  switches.darkMode = true;
+  display.tileColor = 0;  // the level drawn invisibly
+  jumpLevel({});
+  act(KEY_UP);
+  ASSERT_EQ(play.playerRow, 10);
+  for (int col : {3, 4, 5}) EXPECT_EQ(console::readCellColor(11, col), 3) << col;
+  EXPECT_EQ(console::readCellColor(11, 6), 0);  // outside the ring
+  EXPECT_EQ(display.tileColor, 3);
 }
 
 TEST(Jump, LandingOnAnEnemyCatches) {

@@ -92,9 +92,11 @@ void expectTerminalRestored(const PtyChild &child) {
 }
 
 void signalsEndTheProgramAt(Place place) {
-  PlayDir play;
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signalNumber));
+    // A directory of its own: the run cut off in the one before would be
+    // offered at the next start.
+    PlayDir play;
     auto child = startGame(play);
     reach(*child, place);
     child->sendSignal(signalNumber);
@@ -149,9 +151,9 @@ TEST(RealPrograms, ASqueezedTerminalPausesTheGameUntilItIsLargeAgain) {
 // Closing the window hangs the terminal up; under nohup the hang-up signal
 // is ignored and the program must notice the dead terminal by itself.
 TEST(RealPrograms, AClosedTerminalEndsThePlayPromptly) {
-  PlayDir play;
   for (bool nohup : {false, true}) {
     SCOPED_TRACE(nohup ? "hang-up ignored" : "hang-up");
+    PlayDir play;
     PtyOptions options;
     options.ignoreHangUp = nohup;
     auto child = startGame(play, options);

@@ -14,6 +14,7 @@
 #include "tests/support/data_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/pty_child.h"
+#include "tests/terminal/support.h"
 
 using namespace twf::test;
 
@@ -25,23 +26,6 @@ const char *const PAUSED = "replay paused: any key goes on, Esc leaves";
 
 std::string program(const std::string &name) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
-// What a command printed and its exit status.
-struct Finished {
-  std::string output;
-  int status = -1;
-};
-
-Finished runCommand(const std::string &command) {
-  Finished done;
-  std::FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return done;
-  std::array<char, 256> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) done.output += buffer.data();
-  int status = ::pclose(pipe);
-  done.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return done;
 }
 
 // The number after "Score :" on the emulated screen.

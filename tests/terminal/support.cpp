@@ -1,6 +1,10 @@
 #include "tests/terminal/support.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <array>
+#include <cstdio>
 
 #include "console/console.h"
 #include "tests/terminal/pty_child.h"
@@ -32,7 +36,18 @@ bool leftAlternateScreen(const std::string &output) {
   return entered != std::string::npos && left != std::string::npos && left > entered;
 }
 
-std::string quietLevelFile(const std::string &title) {
+Finished runCommand(const std::string &command) {
+  Finished done;
+  std::FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return done;
+  std::array<char, 256> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) done.output += buffer.data();
+  int status = ::pclose(pipe);
+  done.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return done;
+}
+
+std::string walledInLevel(const std::vector<int> &planCols, const std::string &title) {
   std::string rows[23];
   for (int i = 1; i <= 22; ++i) rows[i] = std::string(79, ' ');
   auto set = [&](int row, int col, char ch) { rows[row - 1][static_cast<std::size_t>(col - 1)] = ch; };
@@ -43,11 +58,14 @@ std::string quietLevelFile(const std::string &title) {
     set(5, col - 1, '\xC8'), set(5, col, '\xCD'), set(5, col + 1, '\xBC');
   }
   set(22, 10, '#');
-  set(22, 40, '\xFE');
+  for (int col : planCols) set(22, col, '\xFE');
   std::string file = "\x05\r\n";
   for (int i = 1; i <= 22; ++i) file += rows[i] + "\r\n";
-  for (int n : {22, 10, 4, 60, 4, 65, 4, 70, 1}) file += " " + std::to_string(n) + " \r\n";
+  for (int n : {22, 10, 4, 60, 4, 65, 4, 70, static_cast<int>(planCols.size())})
+    file += " " + std::to_string(n) + " \r\n";
   return file + title + "\r\n";
 }
+
+std::string quietLevelFile(const std::string &title) { return walledInLevel({40}, title); }
 
 }  // namespace twf::test

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace twf::test {
 
@@ -17,6 +18,18 @@ std::size_t occurrences(const std::string &text, const std::string &part);
 
 // True when the output leaves the alternate screen after last entering it.
 bool leftAlternateScreen(const std::string &output);
+
+// What a shell command printed (stdout and stderr) and its exit status.
+struct Finished {
+  std::string output;
+  int status = -1;
+};
+Finished runCommand(const std::string &command);
+
+// A level 1 file: the player at row 22, column 10 on a floor across the
+// field, a plan at each of planCols on his row, and the three enemies
+// walled in, so that nothing moves unless told to.
+std::string walledInLevel(const std::vector<int> &planCols, const std::string &title);
 
 // A level file where nothing moves unless told to: a floor, the player on
 // it at row 22, column 10, one plan at column 40, the three enemies walled

@@ -374,6 +374,53 @@ def check_installable_and_offline(page):
     return load_ms
 
 
+NEW_BUILD = '<!-- a new build -->'
+
+
+def page_is_new_build(page):
+    return page.browser.evaluate('document.documentElement.innerHTML.includes(%r)' % NEW_BUILD)
+
+
+def check_update_at_next_start(page, site):
+    """A new build on the server: the page started again meanwhile is still
+    the build it kept, every file of it; once no page of the old build is
+    open, the next start is the new build."""
+    index = os.path.join(site, 'index.html')
+    with open(index, encoding='utf-8') as source:
+        text = source.read()
+    with open(index, 'w', encoding='utf-8') as changed:
+        changed.write(text.replace('</body>', NEW_BUILD + '\n</body>'))
+    worker = os.path.join(site, 'service_worker.js')
+    with open(worker, encoding='utf-8') as source:
+        text = source.read()
+    with open(worker, 'w', encoding='utf-8') as changed:
+        changed.write(text.replace("const VERSION = '", "const VERSION = 'new-"))
+    page.load()
+    if page_is_new_build(page):
+        raise Failure('the new build took over while a page of the old one was open')
+    waiting = page.browser.evaluate('''(async () => {
+      const end = performance.now() + 20000;
+      for (;;) {
+        const kept = await navigator.serviceWorker.getRegistration();
+        if (kept && kept.waiting) return true;
+        if (performance.now() > end) return false;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    })()''', timeout=30)
+    if not waiting:
+        raise Failure('the new build was not fetched in the background')
+    page.browser.open('about:blank')
+    end = time.monotonic() + 20
+    while True:
+        page.load()
+        if page_is_new_build(page):
+            return
+        if time.monotonic() > end:
+            raise Failure('the next start was not the new build')
+        page.browser.open('about:blank')
+        time.sleep(0.2)
+
+
 def check_says_what_it_needs(page):
     """Clicked with a mouse before any key, the page says it is played with
     the keys; "Controls" shows its keys to click, and hides them again."""
@@ -385,6 +432,30 @@ def check_says_what_it_needs(page):
         page.browser.evaluate("document.getElementById('touch').click()")
         if page.browser.evaluate(LAYOUT)['pad'] != shown:
             raise Failure('"Controls" did not %s the controls' % ('show' if shown else 'hide'))
+
+
+def check_phone_drawing(page):
+    """In the editor the phone shows the strip of drawing keys: each draws
+    its glyph (Shift+F2 the left vine, not F2's right one)."""
+    emulate(page.browser, 390, 844, 3, True)
+    try:
+        page.load()
+        touch(page, '#digits [data-key="3"]')
+        page.wait_for('F1 \u251c\u2500\u2524', 24, 20)
+        for selector, glyph in (('[data-key="F5"]', '\u25a0'), ('[data-key="F2"][data-shift]', '\u258c'),
+                                ('[data-key="m"]', '#')):
+            touch(page, '#strip ' + selector)
+            end = time.monotonic() + 5
+            while not any(glyph in page.text(row) for row in range(2, 24)):
+                if time.monotonic() > end:
+                    raise Failure('%s drew no %r in the field:\n%s' % (selector, glyph, '\n'.join(page.screen())))
+                time.sleep(0.05)
+        if any('\u2590' in page.text(row) for row in range(2, 24)):
+            raise Failure('Shift+F2 drew the right vine')
+    finally:
+        page.browser.call('Emulation.clearDeviceMetricsOverride')
+        page.browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
+    page.load()
 
 
 def check_phone_play(page):
@@ -411,6 +482,49 @@ def check_phone_play(page):
         page.browser.call('Emulation.clearDeviceMetricsOverride')
         page.browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
     page.load()
+
+
+def check_cursor_blinks(browser, shots):
+    """The menu's underline cursor (row 19, column 22) blinks: in some
+    screenshots scan lines 13 and 14 of its cell are white across the cell,
+    in others the cell is all black; nothing else of the cell is drawn."""
+    box = browser.evaluate('''(() => { const r = document.getElementById('screen').getBoundingClientRect();
+                               return [r.left, r.top, r.width]; })()''')
+    scale = box[2] / 720
+    left, top = round(box[0] + 21 * 9 * scale), round(box[1] + 18 * 16 * scale)
+    seen = set()
+    path = os.path.join(shots, 'twf-cursor.png')
+    for _ in range(12):
+        browser.screenshot(path)
+        with open(path, 'rb') as png:
+            rows = read_png(png.read())[2]
+        lines = [set(rows[top + int((line + 0.5) * scale)][left:left + int(9 * scale)]) for line in range(16)]
+        if any(lines[line] != {BLACK} for line in list(range(13)) + [15]):
+            raise Failure('the cursor\'s cell shows more than its underline: %s' % lines)
+        underline = lines[13] | lines[14]
+        if underline not in ({BLACK}, {0xFFFFFF}):
+            raise Failure('the cursor\'s underline holds the colours %s' % underline)
+        seen.add(0xFFFFFF in underline)
+        if seen == {True, False}:
+            return
+        time.sleep(0.04)
+    raise Failure('the cursor does not blink: it was %s in every screenshot' % ('on' if True in seen else 'off'))
+
+
+def check_idle_cpu(page):
+    """The idle menu, its cursor blinking, costs the page at most 1% of the
+    time (DevTools' TaskDuration over 10 s); a hidden page next to none."""
+    page.load()
+    idle = cpu_share(page.browser, 10)
+    if idle > 0.01:
+        raise Failure('the idle menu costs %.2f%% of the time' % (idle * 100))
+    page.browser.evaluate('%s(true)' % SET_HIDDEN)
+    time.sleep(0.3)
+    hidden = cpu_share(page.browser, 3)
+    page.browser.evaluate('%s(false)' % SET_HIDDEN)
+    if hidden > 0.002:
+        raise Failure('a hidden page costs %.2f%% of the time' % (hidden * 100))
+    return idle, hidden
 
 
 def check_browser_keys_are_the_pages(page):
@@ -770,7 +884,6 @@ def cpu_share(browser, seconds):
 
 def figures(page, browser, load_ms):
     print('load to menu: %.0f ms' % load_ms)
-    print('CPU at the idle menu: %.1f%%' % (cpu_share(browser, 10) * 100))
     set_delay(page, '05')
     start_level_one(page)
     page.key('ArrowRight')  # play starts with the first key
@@ -792,6 +905,28 @@ def figures(page, browser, load_ms):
         print('key to screen at delay .05: median %.0f ms, max %.0f ms over %d presses'
               % (times[len(times) // 2], times[-1], len(times)))
     browser.screenshot(os.path.join(os.environ.get('TWF_FIGURES_DIR', '/tmp'), 'twf-play.png'))
+    touch_figures(page)
+
+
+def touch_figures(page):
+    """Keys lost between the touch controls and the program: 100 taps of
+    Left and Right in play on a phone, one every 55-110 ms (one or two of
+    the game's ticks at delay .05)."""
+    emulate(page.browser, 390, 844, 3, True)
+    try:
+        page.load()
+        start_level_one(page)
+        spacing = random.Random(28)
+        before = page.browser.evaluate('window.tarnwickfell.keysTaken()')
+        for i in range(100):
+            touch(page, '#pad [data-key="%s"]' % ('ArrowRight' if i % 2 == 0 else 'ArrowLeft'))
+            time.sleep(0.055 + spacing.random() * 0.055)
+        time.sleep(1)
+        taken = page.browser.evaluate('window.tarnwickfell.keysTaken()') - before
+        print('touch: %d of 100 taps reached the program (%d lost)' % (taken, 100 - taken))
+    finally:
+        page.browser.call('Emulation.clearDeviceMetricsOverride')
+        page.browser.call('Emulation.setTouchEmulationEnabled', enabled=False)
 
 
 def main():
@@ -799,7 +934,10 @@ def main():
     want_figures = '--figures' in sys.argv[4:]
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure('out of time')))
     signal.alarm(TIME_LIMIT)
-    server = site_server.serve(site, http_port, SiteHandler)
+    # A copy, which a new build can replace.
+    site_copy = tempfile.mkdtemp(prefix='twf-site-')
+    shutil.copytree(site, site_copy, dirs_exist_ok=True)
+    server = site_server.serve(site_copy, http_port, SiteHandler)
     browser = None
     downloads = tempfile.mkdtemp(prefix='twf-downloads-')
     try:
@@ -818,15 +956,23 @@ def main():
         if scale != int(scale):
             raise Failure('with room for twice its size the picture is scaled by %s' % scale)
         print('menu stands after %.0f ms; heading strip in VGA colours at scale %d' % (load_ms, scale))
+        check_cursor_blinks(browser, shots)
+        print('the cursor blinks over the screen, on its two scan lines')
+        idle, hidden = check_idle_cpu(page)
+        print('the idle menu costs %.2f%% of the time, a hidden page %.3f%%' % (idle * 100, hidden * 100))
         raw, served = check_served_compressed(url, site)
         print('the site is %.0f KB, %.0f KB as served (gzip)' % (raw / 1000, served / 1000))
         offline_ms = check_installable_and_offline(page)
         print('installable, nothing missing (favicon and icons there); with no network the page '
               'reached the menu after %.0f ms' % offline_ms)
+        check_update_at_next_start(page, site_copy)
+        print('a new build was fetched in the background and took over at the next start, not before')
         check_says_what_it_needs(page)
         check_fits(page, shots)
         check_phone_play(page)
         print('a phone held upright played level 1 to its first plan with the touch controls alone')
+        check_phone_drawing(page)
+        print("the phone's strip of drawing keys drew in the editor")
         check_browser_keys_are_the_pages(page)
         print("F1, F5, Backspace, Tab and the like are the page's, not the browser's")
         check_delay_after_reload(page)
@@ -869,6 +1015,7 @@ def main():
         server.shutdown()
         server.server_close()
         shutil.rmtree(downloads, ignore_errors=True)
+        shutil.rmtree(site_copy, ignore_errors=True)
     return 0
 
 

@@ -11,6 +11,7 @@
 #include "console/console.h"
 
 using console::extendedKey;
+using console::web::editingKeyOfKeyDown;
 using console::web::keyStringOfKeyDown;
 using console::web::MOD_ALT;
 using console::web::MOD_CTRL;
@@ -90,6 +91,27 @@ TEST(WebKeys, EveryKeyOfTheListGivesItsKeyString) {
   }
   for (const KeyCase &c : cases) {
     std::string got = keyStringOfKeyDown(c.key, c.modifiers);
+    EXPECT_EQ(got, c.expected) << "\"" << c.key << "\" with modifiers " << c.modifiers << ": got "
+                               << shown(got);
+  }
+}
+
+// The editor's Ctrl keys, whatever case the browser names the letter in;
+// with Alt or a system key held they are not the editor's.
+TEST(WebKeys, TheEditorsCtrlKeys) {
+  const KeyCase cases[] = {
+      {"z", MOD_CTRL, "\x1a"},
+      {"Z", MOD_CTRL | MOD_SHIFT, "\x19"},
+      {"y", MOD_CTRL, "\x19"},
+      {"Y", MOD_CTRL | MOD_SHIFT, "\x19"},
+      {"z", 0, ""},
+      {"z", MOD_CTRL | MOD_ALT, ""},
+      {"z", MOD_CTRL | MOD_META, ""},
+      {"x", MOD_CTRL, ""},
+      {"ArrowUp", MOD_CTRL, ""},
+  };
+  for (const KeyCase &c : cases) {
+    std::string got = editingKeyOfKeyDown(c.key, c.modifiers);
     EXPECT_EQ(got, c.expected) << "\"" << c.key << "\" with modifiers " << c.modifiers << ": got "
                                << shown(got);
   }

@@ -264,6 +264,23 @@ TEST(ControllerRepeat, LosingTheFocusStopsEveryRepeatUntilPressedAgain) {
   EXPECT_EQ(keys, (std::vector<std::string>{LEFT, RIGHT}));
 }
 
+// The window's own handling: a held direction repeats on the window's
+// clock until the window loses the focus.
+TEST_F(Controllers, TheWindowLosingTheFocusStopsAHeldDirection) {
+  double now = 100.0;
+  console::window::setPhaseClock([&now] { return now; });
+  SDL_Event right = buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, 4);
+  ASSERT_EQ(SDL_PushEvent(&right), 1);
+  EXPECT_EQ(fetched(), std::deque<std::string>{RIGHT});
+  now = 100.6;
+  EXPECT_EQ(fetched(), std::deque<std::string>{RIGHT}) << "held, it repeats";
+  SDL_Event away = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_EQ(SDL_PushEvent(&away), 1);
+  EXPECT_TRUE(fetched().empty());
+  now = 102.0;
+  EXPECT_TRUE(fetched().empty()) << "another window has the focus";
+}
+
 // A virtual controller stands in for one plugged in while the program runs.
 // The offscreen window never has the focus, without which SDL drops
 // controller input.

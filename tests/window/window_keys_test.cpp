@@ -242,3 +242,56 @@ TEST_F(WindowKeys, ClosingTheWindowEndsTheProgram) {
 }
 
 }  // namespace
+
+void pushButton(Uint32 type, Uint8 button, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = button;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.x = x;
+  event.button.y = y;
+  event.button.windowID = 1;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void pushMotion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  event.motion.state = SDL_BUTTON_LMASK;
+  event.motion.windowID = 1;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// The middle of a screen cell in the 720x400 window.
+int xOf(int col) { return (col - 1) * 9 + 4; }
+int yOf(int row) { return (row - 1) * 16 + 8; }
+
+// Only the editor takes Ctrl+Z, Ctrl+Y and the mouse; then they come as its
+// keys, the pointer as the cell under it.
+TEST_F(WindowKeys, TheEditorsCtrlKeysAndTheMouseComeOnceTaken) {
+  using console::MouseAction;
+  using console::mouseKey;
+  pushPress(SDLK_z, KMOD_LCTRL);
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, xOf(10), yOf(9));
+  EXPECT_TRUE(fetched().empty());
+  console::window::windowBackend().takeEditingInput();
+  pushPress(SDLK_z, KMOD_LCTRL);
+  pushPress(SDLK_z, KMOD_LCTRL | KMOD_LSHIFT);
+  pushPress(SDLK_y, KMOD_RCTRL);
+  pushPress(SDLK_z, KMOD_LCTRL | KMOD_LALT);
+  EXPECT_EQ(fetched(), (std::deque<std::string>{"\x1a", "\x19", "\x19"}));
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, xOf(10), yOf(9));
+  pushMotion(xOf(10) + 3, yOf(9) + 5);  // the same cell: nothing new
+  pushMotion(xOf(11), yOf(9));
+  pushMotion(xOf(14), yOf(12));
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, xOf(14), yOf(12));
+  pushMotion(xOf(20), yOf(12));  // no button held
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, xOf(80), yOf(25));
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, xOf(3), yOf(3));
+  EXPECT_EQ(fetched(), (std::deque<std::string>{
+                           mouseKey(MouseAction::Press, 9, 10), mouseKey(MouseAction::Drag, 9, 11),
+                           mouseKey(MouseAction::Drag, 12, 14), mouseKey(MouseAction::Release, 12, 14),
+                           mouseKey(MouseAction::RightPress, 25, 80)}));
+}
