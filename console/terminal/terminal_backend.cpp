@@ -71,6 +71,61 @@ void watchWindowChanges() {
 
 void stopWatchingWindowChanges() { ::sigaction(SIGWINCH, &cursesWinch, nullptr); }
 
+// While the program is stopped (a SIGTSTP from elsewhere) the shell has the
+// terminal: the mouse reports go off first and come back when it goes on.
+// Only fixed storage and write(2) here, and curses' own handler, which
+// stops the program and returns once it continues.
+struct MouseSwitch {
+  char off[64] = {};
+  char on[64] = {};
+  std::size_t offLength = 0, onLength = 0;
+  volatile std::sig_atomic_t watching = 0;
+};
+MouseSwitch mouseSwitch;
+struct sigaction cursesStop {};
+
+void writeBytes(const char *bytes, std::size_t length) {
+  for (std::size_t done = 0; done < length;) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes + done, length - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void onStop(int signalNumber, siginfo_t *info, void *context) {
+  int saved = errno;
+  if (mouseSwitch.watching) writeBytes(mouseSwitch.off, mouseSwitch.offLength);
+  if ((cursesStop.sa_flags & SA_SIGINFO) != 0 && cursesStop.sa_sigaction != nullptr) {
+    cursesStop.sa_sigaction(signalNumber, info, context);
+  } else if (cursesStop.sa_handler == SIG_DFL) {
+    ::kill(::getpid(), SIGSTOP);
+  } else if (cursesStop.sa_handler != SIG_IGN) {
+    cursesStop.sa_handler(signalNumber);
+  }
+  if (mouseSwitch.watching) writeBytes(mouseSwitch.on, mouseSwitch.onLength);
+  errno = saved;
+}
+
+void switchMouseOnStops(const std::string &off, const std::string &on) {
+  std::size_t offLength = std::min(off.size(), sizeof mouseSwitch.off);
+  std::size_t onLength = std::min(on.size(), sizeof mouseSwitch.on);
+  std::memcpy(mouseSwitch.off, off.data(), offLength);
+  std::memcpy(mouseSwitch.on, on.data(), onLength);
+  mouseSwitch.offLength = offLength;
+  mouseSwitch.onLength = onLength;
+  struct sigaction action {};
+  action.sa_sigaction = onStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_SIGINFO;
+  if (::sigaction(SIGTSTP, &action, &cursesStop) == 0) mouseSwitch.watching = 1;
+}
+
+void stopSwitchingMouseOnStops() {
+  if (!mouseSwitch.watching) return;
+  mouseSwitch.watching = 0;
+  ::sigaction(SIGTSTP, &cursesStop, nullptr);
+}
+
 enum class Colors { None, Ansi8, Ansi16, Xterm256, Direct };
 
 bool blinkHiddenAt(double steady) {
@@ -159,11 +214,7 @@ void wrapWords(const std::string &text, int width, std::vector<std::string> &lin
 // A write of our own past curses; a terminal that is gone takes nothing.
 void writeToTerminal(const std::string &bytes) {
   std::fflush(stdout);
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  writeBytes(bytes.data(), bytes.size());
 }
 
 class TerminalBackend final : public Backend {
@@ -299,13 +350,18 @@ class TerminalBackend final : public Backend {
                                                          : MouseReports::None;
     }
     mouseOn = mouseReports != MouseReports::None;
-    if (mouseOn) writeToTerminal(mouseReports == MouseReports::Sgr ? MOUSE_SGR_ON : MOUSE_X10_ON);
+    if (mouseOn) {
+      const std::string &on = mouseReports == MouseReports::Sgr ? MOUSE_SGR_ON : MOUSE_X10_ON;
+      writeToTerminal(on);
+      switchMouseOnStops(MOUSE_REPORTS_OFF, on);
+    }
     updateRestoreSequence();
   }
 
   void shutdown(const ScreenModel &model, const std::string &report) override {
     if (active && titleSaved) setTitle("");
     if (active && mouseOn) {
+      stopSwitchingMouseOnStops();
       writeToTerminal(MOUSE_REPORTS_OFF);
       mouseOn = false;
     }

@@ -192,3 +192,38 @@ TEST(EditorMouse, OlderReportFormDrawsToo) {
   ASSERT_NE(child->waitForExit(), -1);
   EXPECT_FALSE(reportsTheMouse(child->output()));
 }
+
+// Stopped from elsewhere, the editor gives the terminal back without mouse
+// reports; going on, it takes them again, and the suspend key stays its own.
+TEST(EditorMouse, AStopFromElsewhereSwitchesTheMouseOffUntilItGoesOn) {
+  TempDir dir;
+  installDataFiles(dir);
+  auto child = startEditor(dir);
+  ASSERT_TRUE(reportsTheMouse(child->output()));
+  const std::size_t mark = child->output().size();
+  // Curses ignores a stop that comes while it sends an update: stop again
+  // until one comes between updates.
+  bool stopped = false;
+  for (int tries = 0; tries < 20 && !stopped; ++tries) {
+    child->sendSignal(SIGTSTP);
+    stopped = child->waitForOutput("\x1b[?1002l", 0.5);
+  }
+  ASSERT_TRUE(stopped) << "no mouse off when stopped";
+  const std::size_t off = child->output().find("\x1b[?1002l", mark);
+  // A pty's own session is an orphaned process group, where the kernel may
+  // discard the stop itself and the editor goes straight on: judge what it
+  // left set before it took the screen back.
+  for (int tries = 0; tries < 40 && child->output().find("\x1b[?1049h", off) == std::string::npos; ++tries)
+    child->settle(0.05);
+  EXPECT_FALSE(reportsTheMouse(child->output().substr(0, child->output().find("\x1b[?1049h", off))));
+  child->sendSignal(SIGCONT);
+  for (int tries = 0; tries < 200 && !reportsTheMouse(child->output()); ++tries) child->settle(0.05);
+  EXPECT_TRUE(reportsTheMouse(child->output())) << "no mouse on again";
+  EXPECT_NE(child->output().find("\x1b[?1002h", off), std::string::npos);
+  EXPECT_EQ(child->terminalModes().c_cc[VSUSP], _POSIX_VDISABLE);
+  child->type("=" + sgr(0, 10, 9) + sgr(32, 13, 9) + sgr(0, 13, 9, false));
+  EXPECT_TRUE(shows(*child, 9, 9, " ═══")) << child->screen().text();
+  child->type("ey2");
+  ASSERT_NE(child->waitForExit(), -1);
+  EXPECT_FALSE(reportsTheMouse(child->output()));
+}

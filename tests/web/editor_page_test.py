@@ -6,6 +6,7 @@ with that level kept and being played; a link that holds no level says so
 and keeps nothing.
 
 Usage: editor_page_test.py SITE HTTP_PORT DEVTOOLS_PORT"""
+import base64
 import functools
 import http.server
 import io
@@ -147,6 +148,18 @@ def check_import(second, downloads, scratch, levels):
     again = exported(second, downloads)
     if {name: data for name, data in again.items() if name.endswith('.pic')} != levels:
         raise Failure('the imported levels differ from the exported ones: %s' % sorted(again))
+    # A level file dropped on the page is imported too (a recording dropped
+    # is still watched, as before); its name gives no number: the first free.
+    dropped = second.browser.evaluate('''((text) => {
+      const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+      const carried = new DataTransfer();
+      carried.items.add(new File([bytes], 'castle.pic'));
+      document.getElementById('screen').dispatchEvent(new DragEvent('drop', {dataTransfer: carried, bubbles: true}));
+      return bytes.byteLength;
+    })(%r)''' % base64.b64encode(levels['level37.pic']).decode())
+    if not dropped:
+        raise Failure('no level to drop')
+    wait_for_status(second.browser, 'Imported level 31', 20)
     # Once more: level 37 is there now, and the page asks before replacing it.
     choose_files(second, [paths[0]])
     answer_dialog(second, False)
