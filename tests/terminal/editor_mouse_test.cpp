@@ -209,10 +209,13 @@ TEST(EditorMouse, AStopFromElsewhereSwitchesTheMouseOffUntilItGoesOn) {
     stopped = child->waitForOutput("\x1b[?1002l", 0.5);
   }
   ASSERT_TRUE(stopped) << "no mouse off when stopped";
-  // Where the program does not stop (these tests' process group has no
-  // shell to stop it for), it may be on again already: look where it was off.
   const std::size_t off = child->output().find("\x1b[?1002l", mark);
-  EXPECT_FALSE(reportsTheMouse(child->output().substr(0, off + std::string("\x1b[?1002l").size())));
+  // A pty's own session is an orphaned process group, where the kernel may
+  // discard the stop itself and the editor goes straight on: judge what it
+  // left set before it took the screen back.
+  for (int tries = 0; tries < 40 && child->output().find("\x1b[?1049h", off) == std::string::npos; ++tries)
+    child->settle(0.05);
+  EXPECT_FALSE(reportsTheMouse(child->output().substr(0, child->output().find("\x1b[?1049h", off))));
   child->sendSignal(SIGCONT);
   for (int tries = 0; tries < 200 && !reportsTheMouse(child->output()); ++tries) child->settle(0.05);
   EXPECT_TRUE(reportsTheMouse(child->output())) << "no mouse on again";
