@@ -57,6 +57,24 @@ struct PlayDir {
   }
 };
 
+// What a key did reaches the journal on the disk at the program's next
+// wait, after the screen has shown it, and the journal grows again every
+// second of waiting: waits until the one journal there has grown, so that
+// a cut from now on keeps what the screen shows.
+bool journalCaughtUp(const PlayDir &play) {
+  const std::vector<std::string> names = play.journals();
+  if (names.size() != 1) return false;
+  const std::string path = play.dir.file(names[0]);
+  std::error_code error;
+  const auto before = std::filesystem::file_size(path, error);
+  for (int i = 0; i < 500; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto now = std::filesystem::file_size(path, error);
+    if (!error && now > before) return true;
+  }
+  return false;
+}
+
 // A program started in the directory; waits until the screen shows shown.
 std::unique_ptr<PtyChild> start(const PlayDir &play, const std::string &name, const std::string &shown) {
   PtyOptions options;
@@ -97,6 +115,26 @@ bool waitGone(PtyChild &child, const std::string &text) {
   return !child.screen().contains(text);
 }
 
+// Waits until the whole screen shows text (the editor's cursor blinks, so
+// a screen taken at one moment may show it and the next not).
+bool showsWhole(PtyChild &child, const std::string &text) {
+  for (int i = 0; i < 200 && child.screen().text() != text; ++i) child.settle(0.05);
+  return child.screen().text() == text;
+}
+
+// Waits until the name is asked for and its field takes keys: the prompt
+// is written before the keyboard is flushed, the cursor goes up to the new
+// entry's row after. Looks for up to tries times 50 ms.
+bool nameFieldReady(PtyChild &child, int tries = 400) {
+  auto ready = [&child] {
+    const VirtualScreen &screen = child.screen();
+    return screen.contains(NAME_PROMPT) && !screen.contains(GOES_ON) && screen.cursorVisible() &&
+           screen.cursorRow() < 18;
+  };
+  for (int i = 0; i < tries && !ready(); ++i) child.settle(0.05);
+  return ready();
+}
+
 void cutOff(PtyChild &child, int signalNumber) {
   child.sendSignal(signalNumber);
   int status = child.waitForExit(5.0);
@@ -130,6 +168,7 @@ TEST(CutOffRun, APausedGameComesBackCellForCellAndPlaysOnToTheLevelsEnd) {
     child->type(INSERT);
     child->settle(0.5);
     const std::string before = steadyText(*child);
+    ASSERT_TRUE(journalCaughtUp(play));
     cutOff(*child, c.signalNumber);
     ASSERT_EQ(play.journals().size(), 1u);
 
@@ -147,7 +186,7 @@ TEST(CutOffRun, APausedGameComesBackCellForCellAndPlaysOnToTheLevelsEnd) {
     again->settle(0.3);
     ASSERT_TRUE(walkUntilScore(*again, "100")) << again->screen().text();
     ASSERT_TRUE(pressUntil(*again, RIGHT, "Good Job")) << again->screen().text();
-    EXPECT_TRUE(again->waitForScreen(NAME_PROMPT, 20.0)) << again->screen().text();
+    EXPECT_TRUE(nameFieldReady(*again)) << again->screen().text();
     again->type("Zed\r");
     EXPECT_TRUE(again->waitForScreen(MENU_PROMPT, 20.0)) << again->screen().text();
     const std::string high = play.dir.read("high");
@@ -166,7 +205,7 @@ TEST(CutOffRun, AGameKilledInPlayComesBackPaused) {
   auto child = start(play, "twfgame", MENU_PROMPT);
   enterPlay(*child);
   ASSERT_TRUE(walkUntilScore(*child, "50")) << child->screen().text();
-  child->settle(0.3);
+  ASSERT_TRUE(journalCaughtUp(play));
   cutOff(*child, SIGKILL);
 
   auto again = start(play, "twfgame", GOES_ON);
@@ -200,7 +239,7 @@ TEST(CutOffRun, AnUnsavedLevelInTheEditorComesBackInTheGameStartedNext) {
   EXPECT_TRUE(again->screen().contains("not saved.")) << again->screen().text();
   again->type("\r");
   EXPECT_TRUE(waitGone(*again, GOES_ON)) << again->screen().text();
-  again->settle(0.3);
+  showsWhole(*again, drawn);
   EXPECT_EQ(again->screen().text(), drawn);
   // Still unsaved: clearing asks first.
   again->type("c");
@@ -212,6 +251,7 @@ TEST(CutOffRun, EscKeepsTheRunAsCutOffTwfrWhichReplaysInStepAndIsNotOfferedAgain
   auto child = start(play, "twfgame", MENU_PROMPT);
   enterPlay(*child);
   ASSERT_TRUE(walkUntilScore(*child, "50")) << child->screen().text();
+  ASSERT_TRUE(journalCaughtUp(play));
   cutOff(*child, SIGHUP);
 
   auto again = start(play, "twfgame", GOES_ON);
@@ -243,6 +283,7 @@ TEST(CutOffRun, TheRunOfAProgramStillRunningIsNeverOffered) {
   auto first = start(play, "twfgame", MENU_PROMPT);
   enterPlay(*first);
   ASSERT_TRUE(walkUntilScore(*first, "50")) << first->screen().text();
+  ASSERT_TRUE(journalCaughtUp(play));
   auto second = start(play, "twfgame", MENU_PROMPT);
   second->settle(0.3);
   EXPECT_FALSE(second->screen().contains(GOES_ON)) << second->screen().text();
@@ -288,7 +329,7 @@ TEST(CutOffRun, AJournalThatCannotGoOnIsRefusedWithTheReason) {
     auto child = start(play, "twfgame", MENU_PROMPT);
     enterPlay(*child);
     ASSERT_TRUE(walkUntilScore(*child, "50")) << child->screen().text();
-    child->settle(0.3);
+    ASSERT_TRUE(journalCaughtUp(play));
     cutOff(*child, SIGKILL);
     ASSERT_EQ(play.journals().size(), 1u);
     const std::string name = play.journals()[0];
@@ -317,7 +358,7 @@ TEST(CutOffRun, AHighScoreEnteredJustBeforeTheCutIsOnTheTableOnce) {
     enterPlay(*child);
     ASSERT_TRUE(walkUntilScore(*child, "50")) << child->screen().text();
     ASSERT_TRUE(pressUntil(*child, RIGHT, "Good Job")) << child->screen().text();
-    ASSERT_TRUE(child->waitForScreen(NAME_PROMPT, 20.0)) << child->screen().text();
+    ASSERT_TRUE(nameFieldReady(*child)) << child->screen().text();
     child->type("Zed\r");
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     cutOff(*child, SIGKILL);
@@ -332,10 +373,9 @@ TEST(CutOffRun, AHighScoreEnteredJustBeforeTheCutIsOnTheTableOnce) {
     if (again.screen().contains(GOES_ON)) {
       again.type("\r");
       // Cut before the name was read whole: it is entered again.
-      for (int i = 0;
-           i < 400 && !again.screen().contains(NAME_PROMPT) && !again.screen().contains(MENU_PROMPT); ++i)
+      for (int i = 0; i < 400 && !again.screen().contains(MENU_PROMPT) && !nameFieldReady(again, 0); ++i)
         again.settle(0.05);
-      if (again.screen().contains(NAME_PROMPT)) again.type("\x7f\x7f\x7fZed\r");
+      if (nameFieldReady(again, 0)) again.type("\x7f\x7f\x7fZed\r");
     }
     EXPECT_TRUE(again.waitForScreen(MENU_PROMPT, 20.0)) << again.screen().text();
     EXPECT_EQ(occurrences(play.dir.read("high"), "Zed"), 1u) << play.dir.read("high");

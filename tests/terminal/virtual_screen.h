@@ -26,6 +26,7 @@ class VirtualScreen {
   std::string look(int row, int col) const;
   bool alternateScreen() const { return alternate_; }
   bool cursorVisible() const { return cursorVisible_; }
+  int cursorRow() const { return row_ + 1; }  // 1-based
 
  private:
   using Line = std::vector<std::string>;  // one UTF-8 character a cell

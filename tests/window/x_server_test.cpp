@@ -285,6 +285,26 @@ pid_t startRefusingWindowManager(const XServer &x) {
   }
 }
 
+// Whether a window manager has put up its check window on the root (it
+// does so once it redirects the root's children), within the patience.
+bool waitForManager(Display *display) {
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  for (auto deadline = Clock::now() + PATIENCE; Clock::now() < deadline;
+       std::this_thread::sleep_for(LOOK_AGAIN)) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &data) == Success &&
+                 count == 1;
+    if (data != nullptr) XFree(data);
+    if (found) return true;
+  }
+  return false;
+}
+
 void pushAltEnter() {
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
@@ -387,6 +407,12 @@ TEST(XWindow, ARefusedShrinkLeavesThePictureWhole) {
   ASSERT_NE(x.display(), nullptr) << "Xvfb did not start";
   pid_t manager = startRefusingWindowManager(x);
   ASSERT_GT(manager, 0);
+  // A window mapped before the manager has taken the root is never its.
+  if (!waitForManager(x.display())) {
+    ::kill(manager, SIGTERM);
+    ::waitpid(manager, nullptr, 0);
+    FAIL() << "the window manager did not start";
+  }
   ::setenv("DISPLAY", x.name().c_str(), 1);
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
