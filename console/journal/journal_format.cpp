@@ -234,7 +234,8 @@ void Writer::add(const Event &e) {
       break;
     case Kind::Start:
       text_ += "A" + std::to_string(e.start.size());
-      for (const auto &[option, value] : e.start) text_ += "," + countedText(option) + "=" + countedText(value);
+      for (const auto &[option, value] : e.start)
+        text_ += "," + countedText(option) + "=" + countedText(value);
       text_ += "\n";
       break;
     default:
