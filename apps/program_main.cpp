@@ -58,7 +58,9 @@ int runProgramMain(int argc, char **argv, const ProgramInfo &info, const std::ve
   if (journal != nullptr && journalRequested(line)) {
     status = runJournalled(
         line, info, [&] { body(line); }, *journal, display);
-  } else if (journal != nullptr && keepsJournal(line)) {
+  } else if (journal != nullptr && keepsJournal(line) && line.operand.empty() && !line.has("--level")) {
+    // A run on a level file named by its path keeps none: the next start,
+    // without that path, could not bring it back.
     // A program handed over to, to bring back its cut-off run, opens a
     // window too.
     if (inWindow && std::getenv(console::window::WINDOW_VARIABLE) == nullptr)

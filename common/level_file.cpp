@@ -85,6 +85,18 @@ void drawGlyph(int row, int col, char glyph, int color) {
   console::writeText(std::string(1, glyph));
 }
 
+// A row line of the file as play lays it out: the first column dropped
+// (the screen's border), short rows filled with spaces.
+std::string playRow(const std::string &fileRow) {
+  std::string row = fileRow.empty() ? std::string() : fileRow.substr(1);
+  if (row.size() < PLAY_ROW_LENGTH) row.resize(PLAY_ROW_LENGTH, SPACE);
+  return row;
+}
+
+std::string playTitle(const std::string &fileTitle) {
+  return fileTitle == NO_TITLE ? std::string(1, SPACE) : fileTitle.substr(0, TITLE_LENGTH);
+}
+
 }  // namespace
 
 std::string levelFileName(const std::string &numberText) { return "level" + numberText + ".pic"; }
@@ -146,11 +158,7 @@ PlayLevelFile readLevelFileForPlay(const std::string &name) {
     throw LevelFileDamaged("not a level file (its first line is not the level mark)");
   checkStarts(raw, false);
   PlayLevelFile level;
-  for (int i = 1; i <= LEVEL_ROWS; ++i) {
-    std::string line = raw.rows[i].substr(1);
-    if (line.size() < PLAY_ROW_LENGTH) line.resize(PLAY_ROW_LENGTH, ' ');
-    level.rows[i] = line;
-  }
+  for (int i = 1; i <= LEVEL_ROWS; ++i) level.rows[i] = playRow(raw.rows[i]);
   level.playerRow = raw.numbers[0];
   level.playerCol = raw.numbers[1];
   for (int k = 1; k <= 3; ++k) {
@@ -158,8 +166,22 @@ PlayLevelFile readLevelFileForPlay(const std::string &name) {
     level.enemyCol[k] = raw.numbers[2 * k + 1];
   }
   level.plansLeft = raw.numbers[8];
-  level.title = raw.title == NO_TITLE ? std::string(1, SPACE) : raw.title.substr(0, TITLE_LENGTH);
+  level.title = playTitle(raw.title);
   return level;
+}
+
+PlayLevelFile levelAsPlayed(const LevelData &level) {
+  PlayLevelFile played;
+  for (int i = 1; i <= LEVEL_ROWS; ++i) played.rows[i] = playRow(level.rows[i]);
+  played.playerRow = level.playerRow;
+  played.playerCol = level.playerCol;
+  for (int k = 1; k <= 3; ++k) {
+    played.enemyRow[k] = level.enemyRow[k];
+    played.enemyCol[k] = level.enemyCol[k];
+  }
+  played.plansLeft = level.planCount;
+  played.title = playTitle(level.title.empty() ? NO_TITLE : level.title);
+  return played;
 }
 
 bool readLevelFileForEdit(const std::string &name, LevelData &level, int &enemyCount,

@@ -91,6 +91,9 @@ struct PlayLevelFile {
 // TITLE_LENGTH characters.
 PlayLevelFile readLevelFileForPlay(const std::string &name);
 
+// The level as the game reads the file writeLevelFile makes of it.
+PlayLevelFile levelAsPlayed(const LevelData &level);
+
 // The editor's reader. The whole file is read and checked before anything
 // changes: a damaged one throws LevelFileDamaged with level, enemyCount and
 // the screen untouched; a start row of 0 is an empty slot (no player, no

@@ -65,24 +65,6 @@ void putBack(const console::ScreenModel &before) {
 
 }  // namespace
 
-PlayLevelFile levelAsPlayed(const LevelData &level) {
-  PlayLevelFile played;
-  for (int i = 1; i <= LEVEL_ROWS; ++i) {
-    std::string row = level.rows[i].size() > 1 ? level.rows[i].substr(1) : "";
-    row.resize(std::max<std::size_t>(row.size(), PLAY_ROW_LENGTH), SPACE);
-    played.rows[i] = row;
-  }
-  played.playerRow = level.playerRow;
-  played.playerCol = level.playerCol;
-  for (int k = 1; k <= 3; ++k) {
-    played.enemyRow[k] = level.enemyRow[k];
-    played.enemyCol[k] = level.enemyCol[k];
-  }
-  played.plansLeft = level.planCount;
-  played.title = level.title.empty() || level.title == NO_TITLE ? " " : level.title;
-  return played;
-}
-
 std::string proofLine(const LevelCheck &c) {
   std::string line;
   if (!c.error.empty()) {

@@ -14,9 +14,6 @@ namespace twf {
 
 inline const std::string KEY_PROVE = "v";
 
-// The level as the game reads its file.
-PlayLevelFile levelAsPlayed(const LevelData &level);
-
 // The checker's findings in one line for row 1 (at most 80 characters).
 std::string proofLine(const LevelCheck &check);
 

@@ -18,7 +18,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "apps/run_journals.h"
 #include "console/console.h"
 #include "console/window/window_backend.h"
 #include "tests/support/data_files.h"
@@ -28,6 +30,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 using twf::test::installDataFiles;
 using twf::test::TempDir;
@@ -100,7 +103,8 @@ class XServer {
 
 // A program built beside the tests, in a window on that server, its
 // stderr kept in the scratch directory.
-pid_t startInWindow(const XServer &x, const TempDir &play, const std::string &program) {
+pid_t startInWindow(const XServer &x, const TempDir &play, const std::string &program,
+                    const std::vector<std::string> &more = {}) {
   pid_t child = ::fork();
   if (child != 0) return child;
   ::setenv("DISPLAY", x.name().c_str(), 1);
@@ -113,7 +117,12 @@ pid_t startInWindow(const XServer &x, const TempDir &play, const std::string &pr
   ::dup2(err, STDERR_FILENO);
   if (::chdir(play.path().c_str()) != 0) ::_exit(126);
   std::string path = std::string(TWF_BUILD_TREE) + "/" + program;
-  ::execl(path.c_str(), path.c_str(), "--window", static_cast<char *>(nullptr));
+  std::vector<std::string> words = {path, "--window"};
+  words.insert(words.end(), more.begin(), more.end());
+  std::vector<char *> argv;
+  for (std::string &word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execv(path.c_str(), argv.data());
   ::_exit(127);
 }
 
@@ -298,6 +307,80 @@ bool handleEventsUntil(Condition done) {
 // Full screen (the whole screen) and back: the manager refuses the
 // window's shrink to its own size, and the picture is drawn to the size
 // the window keeps, not cut to the size asked for.
+// A key pressed in the window, as the server sends it to the program.
+void press(Display *display, Window window, KeySym symbol) {
+  for (int type : {KeyPress, KeyRelease}) {
+    XKeyEvent key{};
+    key.type = type;
+    key.display = display;
+    key.window = window;
+    key.root = DefaultRootWindow(display);
+    key.keycode = XKeysymToKeycode(display, symbol);
+    key.same_screen = True;
+    XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+               reinterpret_cast<XEvent *>(&key));
+  }
+  XFlush(display);
+}
+
+// The journal in the directory once it holds text, or "".
+std::string journalHolding(const TempDir &play, const std::string &text) {
+  for (auto deadline = Clock::now() + PATIENCE; Clock::now() < deadline;
+       std::this_thread::sleep_for(LOOK_AGAIN)) {
+    for (const auto &entry : std::filesystem::directory_iterator(play.path())) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("journal-", 0) == 0 && play.read(name).find(text) != std::string::npos) return name;
+    }
+  }
+  return "";
+}
+
+// Closing the window cuts the run off: its journal stays, held by nobody,
+// for the next start to offer, and it replays in step to the cut.
+TEST(XWindow, AGameWhoseWindowIsClosedInPlayLeavesItsRunToBeOffered) {
+  if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+  XServer x;
+  ASSERT_NE(x.display(), nullptr) << "Xvfb did not start";
+  TempDir play;
+  installDataFiles(play);
+  play.write("level1.pic", twf::test::shippedFile("level1.pic"));
+  pid_t child = startInWindow(x, play, "twfgame");
+  ASSERT_GT(child, 0);
+  Found found = waitForWindow(x.display());
+  ASSERT_NE(found.window, 0u) << play.read("stderr");
+  // 1 at the menu, then level 1 and Enter: the level's read reaches the
+  // journal as the level starts.
+  ASSERT_FALSE(journalHolding(play, "errors.doc+").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  press(x.display(), found.window, XK_1);
+  ASSERT_FALSE(journalHolding(play, "k49@").empty()) << play.read("stderr");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  press(x.display(), found.window, XK_1);
+  press(x.display(), found.window, XK_Return);
+  const std::string journal = journalHolding(play, "level1.pic+");
+  ASSERT_FALSE(journal.empty()) << "no journal read the level";
+  XDestroyWindow(x.display(), found.window);
+  XSync(x.display(), False);
+  int status = waitForEnd(child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status << play.read("stderr");
+
+  twf::RunJournal cut;
+  ASSERT_TRUE(twf::findCutOffRun(play.path(), cut));
+  EXPECT_EQ(std::filesystem::path(cut.path).filename().string(), journal);
+  EXPECT_EQ(cut.program, "twfgame");
+  twf::releaseRunJournal(cut);
+  std::string check =
+      std::string(TWF_BUILD_TREE) + "/twfgame --replay " + play.file(journal) + " --check 2>&1";
+  std::FILE *pipe = ::popen(check.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string said;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
+  ::pclose(pipe);
+  EXPECT_NE(said.find("the recorded run was cut off there"), std::string::npos) << said;
+  EXPECT_EQ(said.find("out of step"), std::string::npos) << said;
+}
+
 TEST(XWindow, ARefusedShrinkLeavesThePictureWhole) {
   if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
   XServer x;
