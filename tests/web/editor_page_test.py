@@ -26,6 +26,7 @@ from devtools import Browser, PageError  # noqa: E402
 from page_test import (Failure, Page, SiteHandler, click, in_front, leave_editor,  # noqa: E402
                        load_level_in_editor, open_editor, save_level_in_editor, set_delay, status,
                        wait_for_status)
+import websocket  # noqa: E402
 
 TIME_LIMIT = 300
 WALL = '\u2550'
@@ -331,7 +332,7 @@ def main():
         check_other_tabs_level_kept(fresh_page(url), downloads, scratch)
         print('a level another tab saved after this one loaded: Import asked before replacing it or took the '
               'next number, a shared link took the next number too, and Export packed it')
-    except (Failure, PageError) as failure:
+    except (Failure, PageError, websocket.WebSocketException) as failure:
         print('FAILED: %s' % failure, file=sys.stderr)
         return 1
     finally:
