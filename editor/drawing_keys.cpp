@@ -1,6 +1,7 @@
 #include "editor/drawing_keys.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/display.h"
 #include "common/glyphs.h"
@@ -151,6 +152,14 @@ bool releaseEnemy() {
     }
   }
   return false;
+}
+
+bool placesSomething(const std::string &key) {
+  static const std::string PLACING[] = {
+      WALL_H_KEY, WALL_V_KEY,   PLAN_KEY,       CORNER_TL_KEY, CORNER_TR_KEY, CORNER_BL_KEY, CORNER_BR_KEY,
+      ENEMY_KEY,  KEY_SHIFT_F2, VINE_RIGHT_KEY, LADDER_KEY,    " ",           "r",           "R",
+      "m",        "M"};
+  return std::find(std::begin(PLACING), std::end(PLACING), key) != std::end(PLACING);
 }
 
 Reentry dispatchKey(const std::string &key) {

@@ -13,6 +13,10 @@ namespace twf {
 // editing screen is to be taken back (None for moves and drawing).
 Reentry dispatchKey(const std::string &key);
 
+// Whether the key is one of the table's that place something on the
+// cursor's cell (what a drag of the mouse draws with).
+bool placesSomething(const std::string &key);
+
 // Bookkeeping for the cell under the cursor before it is overwritten.
 void forgetCell();
 void recordEnemy();

@@ -1,8 +1,6 @@
 #include "editor/editing_keys.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 #include "common/keys.h"
 #include "common/level_file.h"
@@ -12,13 +10,6 @@
 
 namespace twf {
 namespace {
-
-// The keys of the key table that place something on the cursor's cell.
-bool placesSomething(const std::string &key) {
-  static const std::string PLACING[] = {"=", ">", "?", "A",          "r", "R", "B", "C",
-                                        "D", " ", "@", KEY_SHIFT_F2, "<", ";", "m", "M"};
-  return std::find(std::begin(PLACING), std::end(PLACING), key) != std::end(PLACING);
-}
 
 // A key of the table on another cell, the cursor left on that cell.
 bool applyAt(int row, int col, const std::string &key, bool joinNewest) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/terminal/terminfo.h"
 
 namespace console::terminal {
 namespace {
@@ -98,9 +99,7 @@ void setUpKeys() {
 
   int nextOwnCode = OWN_KEY_BASE;
   for (auto [name, scan] : NAMED_KEYS) {
-    char *sequence = tigetstr(name);
-    if (sequence != nullptr && sequence != reinterpret_cast<char *>(-1))
-      defineSequence(sequence, scan, nextOwnCode);
+    if (const char *sequence = terminfoString(name)) defineSequence(sequence, scan, nextOwnCode);
   }
   for (auto [sequence, scan] : FALLBACK_SEQUENCES) defineSequence(sequence, scan, nextOwnCode);
 }

@@ -27,6 +27,7 @@
 #include "console/terminal/key_decoding.h"
 #include "console/terminal/restore_on_signal.h"
 #include "console/terminal/size_request.h"
+#include "console/terminal/terminfo.h"
 
 namespace console::terminal {
 namespace {
@@ -166,8 +167,8 @@ enum class MouseReports { None, Sgr, X10 };
 std::string restoreSequence(bool mouseOn) {
   std::string bytes = mouseOn ? MOUSE_REPORTS_OFF : "";
   for (const char *name : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
-    const char *value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char *>(-1)) continue;
+    const char *value = terminfoString(name);
+    if (value == nullptr) continue;
     std::string text = value;
     for (std::size_t mark; (mark = text.find("$<")) != std::string::npos;) {
       std::size_t close = text.find('>', mark);
@@ -343,8 +344,7 @@ class TerminalBackend final : public Backend {
     // The reports are read as the terminal description names them: SGR
     // ("\x1b[<") where it says so, the older form ("\x1b[M") otherwise, none
     // where it names no mouse.
-    const char *prefix = tigetstr("kmous");
-    if (prefix != nullptr && prefix != reinterpret_cast<char *>(-1)) {
+    if (const char *prefix = terminfoString("kmous")) {
       mouseReports = prefix == std::string(SGR_PREFIX)   ? MouseReports::Sgr
                      : prefix == std::string(X10_PREFIX) ? MouseReports::X10
                                                          : MouseReports::None;
@@ -444,14 +444,14 @@ class TerminalBackend final : public Backend {
   // every way back to the terminal's own colours. A frame of play costs 11
   // bytes less.
   void trimResetSequences() {
-    char *sgr0 = tigetstr("sgr0");
-    char *op = tigetstr("op");
-    if (sgr0 == nullptr || sgr0 == reinterpret_cast<char *>(-1)) return;
+    char *sgr0 = terminfoString("sgr0");
+    char *op = terminfoString("op");
+    if (sgr0 == nullptr) return;
     std::string plain = sgr0;
     if (plain.rfind("\x1b(B", 0) == 0) plain.erase(0, 3);
     if (plain != "\x1b[m" && plain != "\x1b[0m") return;
     std::memcpy(sgr0, plain.c_str(), plain.size() + 1);  // shorter: fits in place
-    if (colors != Colors::None && op != nullptr && op != reinterpret_cast<char *>(-1)) op[0] = '\0';
+    if (colors != Colors::None && op != nullptr) op[0] = '\0';
   }
 
   // With eight colours the bright forms are bold. Pairs run from 1 with
@@ -529,10 +529,9 @@ class TerminalBackend final : public Backend {
   // description has them, else the xterm ones that most terminals take. The
   // title it had is saved on its stack first and put back for "".
   void setTitle(const std::string &text) {
-    const char *to = tigetstr("tsl");
-    const char *from = tigetstr("fsl");
-    bool own = tigetflag("hs") > 0 && to != nullptr && to != reinterpret_cast<char *>(-1) &&
-               from != nullptr && from != reinterpret_cast<char *>(-1);
+    const char *to = terminfoString("tsl");
+    const char *from = terminfoString("fsl");
+    bool own = tigetflag("hs") > 0 && to != nullptr && from != nullptr;
     std::string bytes;
     if (!titleSaved) bytes += "\x1b[22;0t";
     titleSaved = !text.empty();

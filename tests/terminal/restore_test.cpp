@@ -42,7 +42,9 @@ TEST(TerminalRestore, EverySignalLeavesTheTerminalAsItWas) {
   for (const SignalCase &c : cases) {
     SCOPED_TRACE(c.name);
     PtyChild child(crashOnKey);
-    tcflag_t before = child.terminalModes().c_lflag & USER_MODES;
+    // As the terminal was before the child started: by now the child may
+    // already have taken it over.
+    tcflag_t before = child.initialModes().c_lflag & USER_MODES;
     ASSERT_EQ(before, USER_MODES);
     ASSERT_EQ(child.nextReport(), "ready");
     // While it runs, keys come one by one and unechoed.
