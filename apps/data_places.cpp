@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/level_file.h"
 #include "console/console.h"
 #include "console/files/file_places.h"
 #include "console/files/temporaries.h"
@@ -106,10 +107,7 @@ bool isFirstStartFile(const std::string &name) {
 // The files the programs write into the player's directory: "high",
 // "delay" and the editor's levels ("level" + number + ".pic").
 bool isPlayersFile(const std::string &name) {
-  if (isFirstStartFile(name)) return true;
-  if (name.size() <= 9 || name.rfind("level", 0) != 0 || name.substr(name.size() - 4) != ".pic") return false;
-  const std::string number = name.substr(5, name.size() - 9);
-  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return isFirstStartFile(name) || !levelNumberInName(name).empty();
 }
 
 // An absolute directory, or "" (a relative one would depend on where the

@@ -219,12 +219,12 @@ bool keepsJournal(const CommandLine &line) {
 
 int runKeepingJournal(const ProgramInfo &info, const std::string &directory,
                       const std::function<void()> &body, const JournalHooks &hooks,
-                      const DisplayRunner &display, const std::string &cutOffRun) {
+                      const DisplayRunner &display, const std::string &cutOffRun, bool bringBack) {
   std::string asked = takeEnvironment(RESUME_JOURNAL);
   if (!cutOffRun.empty()) asked = cutOffRun;
   const std::string back = takeEnvironment(RESUME_RETURN);
   RunJournal run;
-  bool found = asked.empty() ? findCutOffRun(directory, run) : takeCutOffRun(asked, run);
+  bool found = bringBack && (asked.empty() ? findCutOffRun(directory, run) : takeCutOffRun(asked, run));
   if (found && run.program != info.name) {
     if (asked.empty()) handOverToBringBack(run, info.name);
     releaseRunJournal(run);

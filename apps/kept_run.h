@@ -25,10 +25,10 @@ bool keepsJournal(const CommandLine &line);
 // TWF_WINDOW, so that the other opens one too). Returns the exit status, or
 // does not return when a program starts in its place.
 // cutOffRun names the journal to bring back, found by cutOffRunProgram
-// ("": the newest found there).
+// ("": the newest found there); without bringBack none is looked for.
 int runKeepingJournal(const ProgramInfo &info, const std::string &directory,
                       const std::function<void()> &body, const JournalHooks &hooks,
-                      const DisplayRunner &display, const std::string &cutOffRun = "");
+                      const DisplayRunner &display, const std::string &cutOffRun = "", bool bringBack = true);
 
 // The program whose run the newest cut-off journal in directory is, with
 // the journal's path; "" when there is none.

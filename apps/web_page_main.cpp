@@ -242,20 +242,27 @@ std::string keepSharedLevel(const std::string &path, const twf::DataPlaces &plac
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
   const std::string bytes = bytesOf(path);
-  for (int n = 1;; ++n) {
+  // Each number as the storage has it now, under the lock on the player's
+  // levels across the tabs (the page's "Import" takes it too): another tab
+  // may have saved a level since this one loaded.
+  web::lockAcrossTabs(places.playerDirectory);
+  std::string chosen;
+  for (int n = 1; chosen.empty(); ++n) {
     const std::string name = twf::levelFileName(std::to_string(n));
     const std::string kept = places.playerDirectory + "/" + name;
+    web::refreshFile(kept);
     const bool taken =
         std::filesystem::exists(kept) || std::filesystem::exists(places.shippedDirectory + "/" + name);
     if (taken && bytesOf(kept) != bytes) continue;
     if (!taken) {
       std::ofstream out(kept, std::ios::binary);
       out << bytes;
-      if (!out.flush()) return "";
-      if (!web::keepFile(kept)) return "";
+      if (!out.flush() || !web::keepFile(kept)) break;
     }
-    return kept;
+    chosen = kept;
   }
+  web::unlockAcrossTabs(places.playerDirectory);
+  return chosen;
 }
 
 // The level being edited as its file, for the page's "Share level": ""

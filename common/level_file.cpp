@@ -1,6 +1,7 @@
 #include "common/level_file.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "common/display.h"
@@ -135,7 +136,7 @@ std::vector<std::string> levelFileLines(const LevelData &level) {
   const int numbers[] = {level.playerRow,   level.playerCol,   level.enemyRow[1],
                          level.enemyCol[1], level.enemyRow[2], level.enemyCol[2],
                          level.enemyRow[3], level.enemyCol[3], level.planCount};
-  for (int n : numbers) lines.push_back(console::numberOutput(n));
+  std::transform(std::begin(numbers), std::end(numbers), std::back_inserter(lines), console::numberOutput);
   lines.push_back(titleLine(level.title));
   return lines;
 }

@@ -120,44 +120,17 @@ bool LevelCheck::completable() const {
 }
 
 namespace {
+
+// A check of the named level on a fresh headless console and display.
+LevelCheck freshCheck(const std::string &name) {
+  LevelCheck check;
+  check.file = name;
+  console::headless::reset();
+  display = Display{};
+  return check;
+}
+
 // The check of a level read well, from laying it out on.
-LevelCheck checkLaidOut(const PlayLevelFile &level, LevelCheck check, const CheckLimits &limits,
-                        std::chrono::steady_clock::time_point started);
-}  // namespace
-
-LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
-  auto started = std::chrono::steady_clock::now();
-  LevelCheck check;
-  check.file = name;
-  console::headless::reset();
-  display = Display{};
-  PlayLevelFile level;
-  try {
-    level = readLevelFileForPlay(name);
-  } catch (const LevelFileDamaged &damaged) {
-    check.error = damaged.what();
-  } catch (const console::ConsoleError &e) {
-    check.error = readProblem(e);
-  }
-  if (console::fileIsOpen()) console::closeFile();
-  if (check.error.empty()) check.error = layoutProblem(level);
-  if (!check.error.empty()) return check;
-  return checkLaidOut(level, std::move(check), limits, started);
-}
-
-LevelCheck checkLevel(const PlayLevelFile &level, const std::string &name, const CheckLimits &limits) {
-  auto started = std::chrono::steady_clock::now();
-  LevelCheck check;
-  check.file = name;
-  console::headless::reset();
-  display = Display{};
-  check.error = layoutProblem(level);
-  if (!check.error.empty()) return check;
-  return checkLaidOut(level, std::move(check), limits, started);
-}
-
-namespace {
-
 LevelCheck checkLaidOut(const PlayLevelFile &level, LevelCheck check, const CheckLimits &limits,
                         std::chrono::steady_clock::time_point started) {
   check.title = level.title;
@@ -232,5 +205,30 @@ LevelCheck checkLaidOut(const PlayLevelFile &level, LevelCheck check, const Chec
 }
 
 }  // namespace
+
+LevelCheck checkLevelFile(const std::string &name, const CheckLimits &limits) {
+  auto started = std::chrono::steady_clock::now();
+  LevelCheck check = freshCheck(name);
+  PlayLevelFile level;
+  try {
+    level = readLevelFileForPlay(name);
+  } catch (const LevelFileDamaged &damaged) {
+    check.error = damaged.what();
+  } catch (const console::ConsoleError &e) {
+    check.error = readProblem(e);
+  }
+  if (console::fileIsOpen()) console::closeFile();
+  if (check.error.empty()) check.error = layoutProblem(level);
+  if (!check.error.empty()) return check;
+  return checkLaidOut(level, std::move(check), limits, started);
+}
+
+LevelCheck checkLevel(const PlayLevelFile &level, const std::string &name, const CheckLimits &limits) {
+  auto started = std::chrono::steady_clock::now();
+  LevelCheck check = freshCheck(name);
+  check.error = layoutProblem(level);
+  if (!check.error.empty()) return check;
+  return checkLaidOut(level, std::move(check), limits, started);
+}
 
 }  // namespace twf

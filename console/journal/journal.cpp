@@ -203,11 +203,19 @@ void runOnScratch(Call call) {
 
 namespace {
 
+RunStart &nextStart() {
+  static RunStart start;
+  return start;
+}
+
 bool recordInto(std::FILE *file, const std::string &shownName, const std::string &program,
                 const std::string &version, std::string &message) {
   JournalState &s = js();
   s.file = file;
   s.writer.text() = headerLine({FORMAT_VERSION, program, version});
+  Event start = make(Kind::Start);
+  start.start = nextStart();
+  s.writer.add(start);
   writeOut();
   if (s.file == nullptr) {
     message = "cannot write the recording " + shownName + ": " + s.problem;
@@ -242,6 +250,27 @@ bool startKeptJournal(int fd, const std::string &program, const std::string &ver
   return recordInto(file, "(the run's journal)", program, version, message);
 }
 
+namespace {
+
+// The run's start, first after the header when the recording holds one
+// (older ones do not).
+bool readStart(std::string &message) {
+  JournalState &s = js();
+  if (s.reader->nextLetter() != 'A') return true;
+  Event first;
+  try {
+    s.reader->next(first);
+  } catch (const Damage &damage) {
+    message = "the recording is damaged at byte " + std::to_string(damage.at) + ": " + damage.what;
+    return false;
+  }
+  s.start = std::move(first.start);
+  s.startRecorded = true;
+  return true;
+}
+
+}  // namespace
+
 bool startReplayFromText(std::string text, const std::string &program, const ReplayOptions &options,
                          std::string &message) {
   resetState();
@@ -261,8 +290,19 @@ bool startReplayFromText(std::string text, const std::string &program, const Rep
   if (!(s.options.speed > 0)) s.options.speed = 1.0;
   s.program = program;
   s.recordedVersion = header.version;
+  if (!readStart(message)) {
+    s.reader.reset();
+    return false;
+  }
   enter(Mode::Replay);
   return true;
+}
+
+void setRunStart(RunStart start) { nextStart() = std::move(start); }
+
+bool recordedStart(RunStart &start) {
+  start = js().start;
+  return js().startRecorded;
 }
 
 namespace {

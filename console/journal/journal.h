@@ -13,9 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "console/journal/journal_format.h"
 #include "console/journal/replay_options.h"
 
 namespace console::journal {
+
+// What the next recording or kept journal holds as the run's start (the
+// options that change what the run does), so that a replay runs with the
+// same; kept until set again.
+void setRunStart(RunStart start);
+// The start the recording being replayed holds; false when it holds none
+// (one made before recordings held their start).
+bool recordedStart(RunStart &start);
 
 // Starts recording into path (created or emptied). False with a message
 // when the file cannot be written.

@@ -93,6 +93,8 @@ const char *kindName(Kind kind) {
       return "a hand-over to another program";
     case Kind::End:
       return "the end of the run";
+    case Kind::Start:
+      return "the run's start";
   }
   return "?";
 }
@@ -230,6 +232,12 @@ void Writer::add(const Event &e) {
     case Kind::End:
       text_ += "\nQ" + std::to_string(e.number) + "\n";
       break;
+    case Kind::Start:
+      text_ += "A" + std::to_string(e.start.size());
+      for (const auto &[option, value] : e.start)
+        text_ += "," + countedText(option) + "=" + countedText(value);
+      text_ += "\n";
+      break;
     default:
       break;
   }
@@ -311,9 +319,13 @@ int Reader::outcome() {
   return 0;
 }
 
-bool Reader::next(Event &e) {
+char Reader::nextLetter() {
   while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r')) ++pos_;
-  if (pos_ >= text_.size()) return false;
+  return pos_ < text_.size() ? text_[pos_] : '\0';
+}
+
+bool Reader::next(Event &e) {
+  if (nextLetter() == '\0') return false;
   tokenAt_ = pos_;
   e = Event{};
   e.at = pos_;
@@ -398,6 +410,17 @@ bool Reader::next(Event &e) {
       e.kind = Kind::End;
       e.number = number(false, 0, 255);
       break;
+    case 'A': {
+      e.kind = Kind::Start;
+      const long long options = number(false, 0, MAX_START_OPTIONS);
+      for (long long i = 0; i < options; ++i) {
+        expect(',', "between a start's options");
+        std::string option = counted("an option");
+        expect('=', "after an option");
+        e.start.emplace_back(std::move(option), counted("an option's value"));
+      }
+      break;
+    }
     default:
       damaged(std::string("unknown token '") +
               (std::isprint(static_cast<unsigned char>(letter)) ? letter : '?') + "'");

@@ -22,10 +22,16 @@
 //   O4:high  W  W!61  Z  Z!61     output opened, record written, closed
 //   X7:twfmake  X7:twfmake!53     hand-over to another program
 //   Q0                            the run ended with this exit status
+//   A1,7:--level=10:/x/a.pic      what the run was started with that
+//                                 changes what it does: options and their
+//                                 values ("" names the file after them);
+//                                 first after the header, when written
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace console::journal {
 
@@ -38,6 +44,8 @@ inline constexpr long long MAX_RUN = 10'000'000;
 inline constexpr long long MAX_BYTES = 16 * 1024 * 1024;
 // Longest time between two keys stored.
 inline constexpr long long MAX_KEY_MS = 1'000'000'000'000;
+// Most options a run's start holds.
+inline constexpr long long MAX_START_OPTIONS = 8;
 // Longest first line; a longer one is no recording's.
 inline constexpr std::size_t MAX_HEADER_BYTES = 128;
 // Key codes: below 512 a key, from MOUSE_CODE_BASE on a pointer event.
@@ -64,8 +72,13 @@ enum class Kind {
   Write,
   Close,
   HandOver,
-  End
+  End,
+  Start
 };
+
+// A run's start: options and their values, "" naming the file given after
+// the options.
+using RunStart = std::vector<std::pair<std::string, std::string>>;
 
 // Whether a kind is stored as runs with a count.
 bool countable(Kind kind);
@@ -86,6 +99,7 @@ struct Event {
   std::string data;       // file read
   int error = 0;          // 0: the operation succeeded
   std::size_t at = 0;     // byte offset of the token
+  RunStart start;         // the run's start
 };
 
 struct Header {
@@ -135,6 +149,8 @@ class Reader {
   bool readHeader(Header &header, std::string &message);
   // The next event; false at the end of the text. Throws Damage.
   bool next(Event &event);
+  // The letter of the next token, '\0' at the end of the text.
+  char nextLetter();
   std::size_t position() const { return pos_; }
   std::size_t size() const { return text_.size(); }
 

@@ -57,6 +57,8 @@ struct JournalState {
   ReplayOptions options;
   std::string program;
   std::string recordedVersion;
+  bool startRecorded = false;  // the recording holds the run's start
+  RunStart start;
   std::string scratch;
   int scratchLock = -1;  // held while the scratch directory is in use
   long long served = 0;

@@ -46,14 +46,14 @@ const Scene PLAYER_AND_PLAN{{{'#', 15, 0, 0}, {0xFE, 3, 7, 0}}, 0, 3, 13, 9};
 
 struct SizeLook {
   int size;
-  const Scene *scene;
   int scale;  // pixels per dot
+  const Scene *scene;
 };
 
 // Each standard size with the picture that reads best at it.
 const SizeLook LOOKS[] = {
-    {16, &PLAYER_AND_PLAN, 1}, {32, &PLAYER_AND_PLAN, 2}, {48, &LADDER, 1},
-    {64, &LADDER_CLOSE, 2},    {128, &LADDER, 3},         {256, &LADDER, 7},
+    {16, 1, &PLAYER_AND_PLAN}, {32, 2, &PLAYER_AND_PLAN}, {48, 1, &LADDER},
+    {64, 2, &LADDER_CLOSE},    {128, 3, &LADDER},         {256, 7, &LADDER},
 };
 
 constexpr std::uint32_t OPAQUE = 0xFF000000u;
@@ -65,11 +65,12 @@ constexpr int BORDER_FROM = 32;  // smaller tiles have no room for it
 int sceneDot(const Scene &scene, int x, int y) {
   int sx = scene.left + x;
   int sy = scene.top + y;
-  for (const Glyph &g : scene.glyphs) {
-    if (sx >= g.x && sx < g.x + W && sy >= g.y && sy < g.y + H && fontDot(g.code, sx - g.x, sy - g.y))
-      return g.color;
-  }
-  return -1;
+  const auto dot = std::find_if(scene.glyphs.begin(), scene.glyphs.end(), [&](const Glyph &g) {
+    return sx >= g.x && sx < g.x + W && sy >= g.y && sy < g.y + H && fontDot(g.code, sx - g.x, sy - g.y);
+  });
+  if (dot == scene.glyphs.end()) return -1;
+  const Glyph &drawn = *dot;
+  return drawn.color;
 }
 
 // Whether the pixel's centre lies in the square of this size with corners

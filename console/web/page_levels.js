@@ -89,20 +89,34 @@ Module.twfLevels = (function () {
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
-  // The player's files as they are kept: levels, "high", "delay".
-  function playerFiles() {
+  // The player's files as they are kept: levels, "high", "delay". The
+  // storage's copy where it has one at least as new as this tab's, for
+  // another tab may have saved a file since this one last read it.
+  async function playerFiles() {
     const directory = playerDirectory();
-    const files = [];
-    for (const name of FS.readdir(directory).sort()) {
+    const latest = new Map();
+    for (const name of FS.readdir(directory)) {
       const path = directory + '/' + name;
-      if (name.startsWith('.') || name.includes('.tmp') || !FS.isFile(FS.stat(path).mode)) continue;
-      files.push({name, bytes: FS.readFile(path)});
+      const stat = FS.stat(path);
+      if (FS.isFile(stat.mode)) latest.set(name, {timestamp: +stat.mtime, bytes: null, path});
+    }
+    for (const file of await Module.twfStorage.files(directory)) {
+      const name = file.path.slice(directory.length + 1);
+      const mine = latest.get(name);
+      if (name.includes('/') || (mine && mine.timestamp > file.timestamp)) continue;
+      latest.set(name, {timestamp: file.timestamp, bytes: file.contents, path: null});
+    }
+    const files = [];
+    for (const name of Array.from(latest.keys()).sort()) {
+      if (name.startsWith('.') || name.includes('.tmp')) continue;
+      const file = latest.get(name);
+      files.push({name, bytes: file.bytes || FS.readFile(file.path)});
     }
     return files;
   }
 
-  function exportFiles() {
-    const files = playerFiles();
+  async function exportFiles() {
+    const files = await playerFiles();
     download(zip(files), 'tarnwickfell-files.zip');
     say('Exported ' + files.length + ' file' + (files.length === 1 ? '' : 's') + ' as tarnwickfell-files.zip.');
   }
@@ -113,39 +127,60 @@ Module.twfLevels = (function () {
     const found = /^level(\d{1,3})\.pic$/i.exec(name);
     return found ? found[1] : '';
   }
-  function levelTaken(number) {
+  function levelTaken(number, stored) {
     const name = 'level' + number + '.pic';
-    return exists(playerDirectory() + '/' + name) || exists(shippedDirectory() + '/' + name);
+    return stored.has(name) || exists(playerDirectory() + '/' + name) || exists(shippedDirectory() + '/' + name);
   }
-  function freeNumber() {
+  function freeNumber(stored) {
     let n = 1;
-    while (levelTaken(String(n))) ++n;
+    while (levelTaken(String(n), stored)) ++n;
     return String(n);
   }
 
-  async function importFiles(fileList) {
+  // The numbers are chosen and the files written under the lock on the
+  // player's levels across the tabs, from what every tab has kept: a level
+  // another tab saved since this one read its files is asked about or
+  // left its number, never written over unasked.
+  async function importLevels(fileList) {
     const done = [];
     const refused = [];
-    for (const file of fileList) {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      if (!isLevelFile(bytes)) {
-        refused.push(file.name);
-        continue;
+    const directory = playerDirectory();
+    await Module.twfStorage.lock(directory);
+    try {
+      const stored = new Set((await Module.twfStorage.files(directory))
+                                 .map((file) => file.path.slice(directory.length + 1))
+                                 .filter((name) => !name.includes('/')));
+      for (const file of fileList) {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        if (!isLevelFile(bytes)) {
+          refused.push(file.name);
+          continue;
+        }
+        const number = numberInName(file.name) || freeNumber(stored);
+        if (levelTaken(number, stored) &&
+            !window.confirm('Level ' + number + ' exists already. Replace it with ' + file.name + '?'))
+          continue;
+        const path = directory + '/level' + number + '.pic';
+        FS.writeFile(path, bytes);
+        if (!await Module.twfStorage.keep(path)) {
+          say('The browser kept no room for ' + file.name + ': disk full.');
+          return;
+        }
+        stored.add('level' + number + '.pic');
+        done.push(number);
       }
-      const number = numberInName(file.name) || freeNumber();
-      if (levelTaken(number) && !window.confirm('Level ' + number + ' exists already. Replace it with ' + file.name + '?'))
-        continue;
-      const path = playerDirectory() + '/level' + number + '.pic';
-      FS.writeFile(path, bytes);
-      if (!await Module.twfStorage.keep(path)) {
-        say('The browser kept no room for ' + file.name + ': disk full.');
-        return;
-      }
-      done.push(number);
+    } finally {
+      Module.twfStorage.unlock(directory);
     }
     let text = done.length ? 'Imported level' + (done.length === 1 ? ' ' : 's ') + done.join(', ') + '.' : 'Nothing imported.';
     if (refused.length) text += ' Not level files: ' + refused.join(', ') + '.';
     say(text);
+  }
+  // One import after another: the lock is this tab's while it holds it.
+  let importing = Promise.resolve();
+  function importFiles(fileList) {
+    importing = importing.then(() => importLevels(fileList)).catch(() => {});
+    return importing;
   }
 
   // ---- share ----

@@ -36,6 +36,17 @@ Module.twfStorage = (function () {
     if (entry.timestamp) FS.utime(path, entry.timestamp, entry.timestamp);
   }
 
+  // What the storage keeps under directory, as [path, entry] pairs.
+  async function under(directory) {
+    const store = db.transaction(STORE, 'readonly').objectStore(STORE);
+    const [paths, entries] = await Promise.all([asked(store.getAllKeys()), asked(store.getAll())]);
+    const found = [];
+    paths.forEach((path, i) => {
+      if (typeof path === 'string' && path.startsWith(directory + '/')) found.push([path, entries[i]]);
+    });
+    return found;
+  }
+
   return {
     // Loads what the storage keeps under directory; 1 when the storage is
     // there, 0 when the browser refuses it (the directory is made anyway).
@@ -52,11 +63,7 @@ Module.twfStorage = (function () {
           if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
         };
         db = await asked(opening);
-        const store = db.transaction(STORE, 'readonly').objectStore(STORE);
-        const [paths, entries] = await Promise.all([asked(store.getAllKeys()), asked(store.getAll())]);
-        paths.forEach((path, i) => {
-          if (typeof path === 'string' && path.startsWith(directory + '/')) place(path, entries[i]);
-        });
+        (await under(directory)).forEach((found) => place(found[0], found[1]));
         return 1;
       } catch (e) {
         db = null;
@@ -86,6 +93,19 @@ Module.twfStorage = (function () {
         if (entry && !FS.isDir(entry.mode)) place(path, entry);
       } catch (e) {
         // What is here is read.
+      }
+    },
+    // The files the storage keeps under directory now, whichever tab kept
+    // them, as {path, timestamp, contents}; none when there is no storage.
+    // This tab's memory is left as it is (a file may be open in it).
+    async files(directory) {
+      if (!db) return [];
+      try {
+        return (await under(directory))
+            .filter((found) => found[1] && !FS.isDir(found[1].mode) && found[1].contents)
+            .map((found) => ({path: found[0], timestamp: +found[1].timestamp, contents: found[1].contents}));
+      } catch (e) {
+        return [];
       }
     },
     // Holds, for as long as this tab lives, the lock that says the run

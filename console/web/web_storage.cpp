@@ -58,6 +58,14 @@ bool keepFile(const std::string &path) {
   return storage().open && twfStorageKeep(absolute(path).c_str()) != 0;
 }
 
+void refreshFile(const std::string &path) {
+  if (inStorage(path) && storage().open) twfStorageRefresh(absolute(path).c_str());
+}
+
+void lockAcrossTabs(const std::string &path) { twfStorageLock(absolute(path).c_str()); }
+
+void unlockAcrossTabs(const std::string &path) { twfStorageUnlock(absolute(path).c_str()); }
+
 void holdRun(const std::string &path) { twfStorageHoldRun(absolute(path).c_str()); }
 
 bool runHeldElsewhere(const std::string &path) { return twfStorageRunHeld(absolute(path).c_str()) != 0; }
@@ -73,9 +81,7 @@ bool openStorage(const std::string &directory) {
   KeptStorage hooks;
   hooks.keep = keepFile;
   if (kept.open) {
-    hooks.refresh = [](const std::string &path) {
-      if (inStorage(path)) twfStorageRefresh(absolute(path).c_str());
-    };
+    hooks.refresh = refreshFile;
     hooks.lock = [](const std::string &path) {
       if (inStorage(path)) twfStorageLock(absolute(path).c_str());
     };

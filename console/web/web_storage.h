@@ -19,6 +19,13 @@ bool openStorage(const std::string &directory);
 // storage now; true for a file elsewhere, which the storage does not keep.
 bool keepFile(const std::string &path);
 
+// Brings in the copy of the file at path that any tab kept last.
+void refreshFile(const std::string &path);
+// The storage's lock on path (any name) across the page's tabs, waited
+// for; held until let go.
+void lockAcrossTabs(const std::string &path);
+void unlockAcrossTabs(const std::string &path);
+
 // The journal of a run (apps/run_journals.h): a lock across the tabs held
 // for this tab's life, whether another tab holds one, and the file taken
 // out of the storage.

@@ -32,6 +32,11 @@ Event event(Kind kind) {
 
 TEST(JournalFormat, EveryKindReadsBackAsWritten) {
   std::vector<Event> written;
+  Event start = event(Kind::Start);
+  start.start = {{"--level", "/a dir/l,=1:.pic"},
+                 {"", std::string("x\0\n", 3)}};  // bytes that look like its own
+  written.push_back(start);
+  written.push_back(event(Kind::Start));  // a start with nothing given
   Event origin = event(Kind::Origin);
   origin.seed = 86399.94505494505;
   written.push_back(origin);
@@ -98,6 +103,7 @@ TEST(JournalFormat, EveryKindReadsBackAsWritten) {
     EXPECT_EQ(read[i].name, written[i].name);
     EXPECT_EQ(read[i].data, written[i].data);
     EXPECT_EQ(read[i].error, written[i].error);
+    EXPECT_EQ(read[i].start, written[i].start);
   }
 }
 
@@ -166,6 +172,9 @@ TEST(JournalFormat, DamageIsFoundWhereItIsAndCutOffTextsAreToldApart) {
       {"b64,16", 0, true},
       {"t.m", 2, true},  // a time mark without its time
       {"m-5", 0, false},
+      {"A9", 0, false},  // more options than a start holds
+      {"A1,7:--level", 0, true},
+      {"A1;", 0, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.body);

@@ -3,7 +3,8 @@
 erases on the canvas, the proof answers on row 1, Export and Import carry the player's levels to a
 fresh profile unchanged, and a shared level's link opens a fresh profile
 with that level kept and being played; a link that holds no level says so
-and keeps nothing.
+and keeps nothing. Two tabs of one profile: a level the other tab saved
+after this one loaded is neither written over nor left out of an export.
 
 Usage: editor_page_test.py SITE HTTP_PORT DEVTOOLS_PORT"""
 import base64
@@ -18,14 +19,20 @@ import tempfile
 import threading
 import time
 import zipfile
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, PageError  # noqa: E402
-from page_test import (Failure, Page, SiteHandler, click, leave_editor, load_level_in_editor,  # noqa: E402
-                       open_editor, save_level_in_editor, set_delay, status, wait_for_status)
+from page_test import (Failure, Page, SiteHandler, click, in_front, leave_editor,  # noqa: E402
+                       load_level_in_editor, open_editor, save_level_in_editor, set_delay, status,
+                       wait_for_status)
+import websocket  # noqa: E402
 
-TIME_LIMIT = 180
+TIME_LIMIT = 300
 WALL = '\u2550'
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data')
+# The lock across the tabs on the player's levels (the player's directory).
+LEVELS_LOCK = 'tarnwickfell /tarnwickfell'
 
 
 def cell_point(page, row, col):
@@ -206,6 +213,89 @@ def check_broken_link(page, downloads):
         raise Failure('a link with no level kept a level')
 
 
+def shipped_level(number):
+    with open(os.path.join(DATA, 'level%d.pic' % number), 'rb') as level:
+        return level.read()
+
+
+def level_link(url, level):
+    """A link to a level file, packed as the page's "Share level" packs it."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(level) + packer.flush()
+    return url + '?level=' + base64.urlsafe_b64encode(packed).decode().rstrip('=')
+
+
+def exported_levels(page, downloads):
+    return {name: data for name, data in exported(page, downloads).items() if name.endswith('.pic')}
+
+
+def expect_levels(page, downloads, expected, what):
+    levels = exported_levels(page, downloads)
+    if levels != expected:
+        differ = sorted(name for name in set(levels) | set(expected) if levels.get(name) != expected.get(name))
+        raise Failure('%s: the export holds %s; these differ from what was kept: %s' % (what, sorted(levels), differ))
+
+
+def check_other_tabs_level_kept(page, downloads, scratch):
+    """Two tabs of one profile; the other saves level 31 after this one
+    loaded. Here, importing a level31.pic asks before replacing it, a level
+    file whose name gives no number takes 32, and Export packs the other
+    tab's level 31. Then a shared link opens here while the other tab holds
+    the lock on the levels (as its own import would) and saves level 33
+    meanwhile: the shared level is kept as 34, level 33 stays the other's."""
+    other = Page(page.browser.new_tab(), page.url)
+    try:
+        in_front(page)
+        page.load()
+        in_front(other)
+        other.load()
+        save_level_in_editor(other, '31')
+        leave_editor(other)
+        theirs = exported_levels(other, downloads)['level31.pic']
+        in_front(page)
+        imported = shipped_level(2)
+        for name in ('level31.pic', 'fort.pic'):
+            with open(os.path.join(scratch, name), 'wb') as out:
+                out.write(imported)
+        choose_files(page, [os.path.join(scratch, 'level31.pic')])
+        answer_dialog(page, False)
+        wait_for_status(page.browser, 'Nothing imported', 20)
+        choose_files(page, [os.path.join(scratch, 'fort.pic')])
+        wait_for_status(page.browser, 'Imported level 32', 20)
+        expect_levels(page, downloads, {'level31.pic': theirs, 'level32.pic': imported},
+                      'after importing beside the other tab\'s level 31')
+
+        other.browser.evaluate('''new Promise((held) => navigator.locks.request(%r,
+            () => { held(); return new Promise((release) => { window.twfRelease = release; }); }))'''
+                               % LEVELS_LOCK)
+        shared = shipped_level(3)
+        linked = Page(page.browser, level_link(page.url, shared))
+        linked.start()
+        waiting = other.browser.evaluate('''(async (name) => {
+          const end = Date.now() + 20000;
+          while (Date.now() < end) {
+            const locks = await navigator.locks.query();
+            if (locks.pending.some((lock) => lock.name === name)) return true;
+            await new Promise((later) => setTimeout(later, 50));
+          }
+          return false;
+        })(%r)''' % LEVELS_LOCK, timeout=30)
+        if not waiting:
+            other.browser.evaluate('window.twfRelease()')
+            raise Failure('the shared level was kept without waiting for the other tab\'s lock on the levels')
+        in_front(other)
+        save_level_in_editor(other, '33')
+        leave_editor(other)
+        other.browser.evaluate('window.twfRelease()')
+        in_front(page)
+        linked.started()
+        linked.wait_for('Score :', 25, 30)
+        expect_levels(page, downloads, {'level31.pic': theirs, 'level32.pic': imported, 'level33.pic': theirs,
+                                        'level34.pic': shared}, 'after a shared link beside the other tab\'s level 33')
+    finally:
+        other.browser.close_tab()
+
+
 def main():
     site, http_port, devtools_port = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure('out of time')))
@@ -239,7 +329,10 @@ def main():
         check_shared_link_plays(fresh_page(link), downloads, levels['level37.pic'])
         check_broken_link(fresh_page(url + '?level=bm90IGEgbGV2ZWw'), downloads)
         print('a shared link opened in a fresh profile played the level and kept it; a broken link kept nothing')
-    except (Failure, PageError) as failure:
+        check_other_tabs_level_kept(fresh_page(url), downloads, scratch)
+        print('a level another tab saved after this one loaded: Import asked before replacing it or took the '
+              'next number, a shared link took the next number too, and Export packed it')
+    except (Failure, PageError, websocket.WebSocketException) as failure:
         print('FAILED: %s' % failure, file=sys.stderr)
         return 1
     finally:

@@ -169,13 +169,25 @@ class Page:
 
     def load(self, reload=False, query='', menu=True):
         """Opens (or reloads) the page; the time to its first rest in ms."""
+        self.start(reload, query)
+        ready = self.started()
+        if menu:
+            self.let_go_of_a_cut_off_run()
+            self.wait_for('Please choose 1 - 5 :', 19)
+        return ready
+
+    def start(self, reload=False, query=''):
+        """Opens (or reloads) the page without waiting for it."""
         self.loads += 1
         self.browser.evaluate('window.twfLoad = 0')
         if reload:
             self.browser.reload()
         else:
             self.browser.open(self.url + query)
-        ready = self.browser.evaluate('''new Promise((resolve, reject) => {
+
+    def started(self):
+        """Waits for the page opened to come to its first rest; when, in ms."""
+        return self.browser.evaluate('''new Promise((resolve, reject) => {
           const end = Date.now() + 30000;
           const look = () => {
             if (window.twfLoad !== 0 && window.tarnwickfell) {
@@ -188,10 +200,6 @@ class Page:
           };
           look();
         })''', timeout=40)
-        if menu:
-            self.let_go_of_a_cut_off_run()
-            self.wait_for('Please choose 1 - 5 :', 19)
-        return ready
 
     def let_go_of_a_cut_off_run(self):
         """A run the load cut off is offered before the menu: Esc lets it go."""
