@@ -80,9 +80,13 @@ void windowDestroyed() {
   XSync(display, False);
   SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
   SDL_SetEventFilter(nullptr, nullptr);
+  display = nullptr;
+  // SDL wakes its wait by sending an event to the window over a connection
+  // of its own, whose error about the window that is gone comes only when
+  // that connection is closed, later: a lost window keeps the handler.
+  if (lost) return;
   XSetErrorHandler(previous);
   handlerInstalled = false;
-  display = nullptr;
   watched = 0;
 }
 
