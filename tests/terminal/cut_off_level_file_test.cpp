@@ -27,10 +27,6 @@ const char *const F1 = "\x1bOP";
 const char *const GOES_ON = "Enter goes on, Esc lets it go";
 const char *const LADDER = "\u251c\u2500\u2524";
 
-std::string program(const std::string &name) {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
 struct Places {
   TempDir player;  // the player's directory, where the journals are kept
   TempDir abroad;  // where the level file lies, and the first run starts

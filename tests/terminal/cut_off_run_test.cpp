@@ -37,10 +37,6 @@ const char *const NAME_PROMPT = "Please enter your name";
 const char *const GOES_ON = "Enter goes on, Esc lets it go";
 const char *const CANNOT_GO_ON = "A run that was cut off cannot go on:";
 
-std::string program(const std::string &name) {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
 struct PlayDir {
   TempDir dir;
   explicit PlayDir(const std::vector<int> &planCols = {12, 14}) {

@@ -15,16 +15,13 @@
 #include "tests/support/data_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/pty_child.h"
+#include "tests/terminal/support.h"
 
 using namespace twf::test;
 
 namespace {
 
 const char *const EDITOR_MENU = "<L>oad a Level";
-
-std::string program(const std::string &name) {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
 
 std::unique_ptr<PtyChild> startEditor(const TempDir &dir, const std::string &term = "xterm-256color") {
   PtyOptions options;

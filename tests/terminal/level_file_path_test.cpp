@@ -17,10 +17,6 @@ using namespace twf::test;
 
 namespace {
 
-std::string program(const std::string &name) {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
 struct Places {
   TempDir player;  // the player's directory, with the shipped start-up files
   TempDir abroad;  // where the level file lies

@@ -25,11 +25,6 @@ const char *const DOWN = "\x1bOB";
 const char *const MENU_PROMPT = "Please choose 1 - 5";
 const char *const EDITOR_MENU = "<L>oad a Level";
 
-// The programs are built beside this test.
-std::string program(const std::string &name) {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
 struct PlayDir {
   TempDir dir;
   PlayDir() {

@@ -24,10 +24,6 @@ const char *const RIGHT = "\x1bOC";
 const char *const MENU_PROMPT = "Please choose 1 - 5";
 const char *const PAUSED = "replay paused: any key goes on, Esc leaves";
 
-std::string program(const std::string &name) {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
 // The number after "Score :" on the emulated screen.
 std::string scoreShown(const PtyChild &child) {
   std::string text = child.screen().text();

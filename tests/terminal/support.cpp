@@ -5,11 +5,16 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 #include "console/console.h"
 #include "tests/terminal/pty_child.h"
 
 namespace twf::test {
+
+std::string program(const std::string &name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
 
 void say(int fd, const std::string &line) {
   std::string text = line + "\n";

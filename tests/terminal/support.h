@@ -7,6 +7,9 @@
 
 namespace twf::test {
 
+// The path of one of the programs, which are built beside the tests.
+std::string program(const std::string &name);
+
 // Writes one line to the test's report pipe.
 void say(int fd, const std::string &line);
 
